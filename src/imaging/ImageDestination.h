@@ -1,0 +1,36 @@
+#pragma once
+// Writes one image file of a given type identifier. Pixels go through the saver for the type,
+// then metadata (Exif, TIFF, GPS, IPTC groups where the format carries them), the ICC profile of
+// the image's colour space and the density ("DPIWidth"/"DPIHeight", or the TIFF/JFIF/PNG group
+// values). The quality (Key::LossyCompressionQuality, 0..1) is read from the image's properties.
+// The file is written to a temporary file in the target folder and renamed over the final name
+// only when complete: a failed finalize() leaves nothing new under the final name and an existing
+// file there as it was. Never throws. One instance per thread.
+
+#include "imaging/Image.h"
+#include "platform/Dictionary.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace imaging {
+
+class ImageDestination {
+public:
+    ImageDestination(const QString& path, const QString& typeIdentifier, int imageCount = 1);
+    ~ImageDestination();
+
+    void setProperties(const platform::DictionaryRef& fileProperties);
+    // Properties may be null (no metadata, default quality).
+    void addImage(const Image& image, const platform::DictionaryRef& properties);
+    // Encodes and writes; true when the file is complete under its final name.
+    bool finalize();
+    QString error() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace imaging

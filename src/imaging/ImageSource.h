@@ -1,0 +1,50 @@
+#pragma once
+// Reads one image file: its type identifier (from the content, not the name), image count, the
+// file's own properties, per-image properties and the first image's pixels.
+// Never throws: a file that cannot be read gives isValid() == false and a readable error().
+// One ImageSource belongs to one thread; separate instances may be used on separate threads.
+
+#include "imaging/Image.h"
+#include "platform/Dictionary.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace imaging {
+
+class ImageSource {
+public:
+    explicit ImageSource(const QString& path);
+    ~ImageSource();
+    ImageSource(ImageSource&&) noexcept;
+    ImageSource& operator=(ImageSource&&) noexcept;
+
+    bool isValid() const;
+    QString error() const;
+    QString path() const;
+
+    // "public.jpeg", "public.png", ... (see PropertyKeys.h); empty when not an image.
+    QString typeIdentifier() const;
+    int count() const;
+
+    // The file's own properties (a fresh dictionary each call). Never null for a valid source.
+    platform::DictionaryRef properties() const;
+    // The properties of image index (a fresh, independent dictionary each call); null when
+    // the index does not exist. Keys as in PropertyKeys.h.
+    platform::DictionaryRef propertiesAtIndex(int index) const;
+    // Decodes image index: 8 bits per band, tagged with the file's embedded profile (an empty
+    // ColorSpace when none). std::nullopt with *error set when it cannot be decoded.
+    std::optional<Image> createImageAtIndex(int index, QString* error = nullptr) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// True when an image loader takes the file (content-sniffed); CSV and matrix text files, which
+// vips also loads, do not count as pictures.
+bool isPictureFile(const QString& path);
+
+} // namespace imaging

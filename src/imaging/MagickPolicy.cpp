@@ -1,0 +1,5 @@
+#include "imaging/Init.h"
+
+namespace imaging::detail {
+void initImageMagickPolicy() {}
+} // namespace imaging::detail

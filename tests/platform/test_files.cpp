@@ -1,0 +1,180 @@
+#include "platform/FileRef.h"
+#include "platform/SpecialFolder.h"
+
+#include <QtTest>
+
+using namespace platform;
+
+class TestFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    QString make(const QString& name, const QByteArray& data = "x") {
+        QFile f(dir_.filePath(name));
+        if (!f.open(QIODevice::WriteOnly)) return {};
+        f.write(data);
+        return f.fileName();
+    }
+
+private Q_SLOTS:
+    void names_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("plain") << "/p/photo.JPG"
+                               << "photo.JPG"
+                               << "JPG"
+                               << "photo";
+        QTest::newRow("two dots") << "/p/archive.tar.gz"
+                                  << "archive.tar.gz"
+                                  << "gz"
+                                  << "archive.tar";
+        QTest::newRow("no dot") << "/p/README"
+                                << "README"
+                                << ""
+                                << "README";
+        QTest::newRow("dot file") << "/p/.profile"
+                                  << ".profile"
+                                  << ""
+                                  << ".profile";
+        QTest::newRow("trailing dot") << "/p/name."
+                                      << "name."
+                                      << ""
+                                      << "name.";
+        QTest::newRow("dot file with ext") << "/p/.hidden.png"
+                                           << ".hidden.png"
+                                           << "png"
+                                           << ".hidden";
+        QTest::newRow("spaces") << "/p/my photo.tiff"
+                                << "my photo.tiff"
+                                << "tiff"
+                                << "my photo";
+        QTest::newRow("cleaned") << "/p/q/../r//x.png/"
+                                 << "x.png"
+                                 << "png"
+                                 << "x";
+    }
+    void names() {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        QFETCH(QString, base);
+        const FileRef f(path);
+        QCOMPARE(f.name(), name);
+        QCOMPARE(f.extension(), extension);
+        QCOMPARE(f.nameWithoutExtension(), base);
+    }
+
+    void parentAndChild() {
+        const FileRef f("/a/b/c.jpg");
+        QCOMPARE(f.parent().posixPath(), QString("/a/b"));
+        QCOMPARE(f.parent().parent().parent().posixPath(), QString("/"));
+        QVERIFY(FileRef("/").parent().isNull());
+        QCOMPARE(FileRef("/a").child("b.png").posixPath(), QString("/a/b.png"));
+        QCOMPARE(FileRef("/").child("etc").posixPath(), QString("/etc"));
+        QCOMPARE(FileRef("relative.png").posixPath(), QDir::current().absoluteFilePath("relative.png"));
+        QVERIFY(FileRef().isNull() && FileRef("").isNull());
+    }
+
+    void childNeverLeavesItsFolder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected"); // empty: null reference
+        QTest::newRow("slash") << "2024/05 shoot"
+                               << "/out/2024:05 shoot";
+        QTest::newRow("traversal") << "../../etc/passwd"
+                                   << "/out/..:..:etc:passwd";
+        QTest::newRow("dot dot") << ".."
+                                 << "";
+        QTest::newRow("dot") << "."
+                             << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void childNeverLeavesItsFolder() {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const FileRef c = FileRef("/out").child(name);
+        QCOMPARE(c.posixPath(), expected);
+        if (!c.isNull()) QCOMPARE(c.parent().posixPath(), QString("/out"));
+    }
+
+    void nullReferenceFailsQuietly() {
+        const FileRef none;
+        QVERIFY(!none.exists() && !none.isFolder() && !none.isWriteable());
+        QVERIFY(none.child("x").isNull() && none.parent().isNull());
+        QVERIFY(!none.createAsFolder());
+        QVERIFY(!none.setModificationDate(QDateTime::currentDateTime()));
+        QVERIFY(!none.modificationDate().isValid());
+        QCOMPARE(none.count(), 0);
+    }
+
+    void existenceAndFolders() {
+        QVERIFY(dir_.isValid());
+        const FileRef root(dir_.path());
+        const FileRef file(make("a.png", QByteArray(5000, 'p')));
+        QVERIFY(file.exists() && !file.isFolder() && file.isWriteable());
+        QVERIFY(file.physicalSize() >= 4096); // at least one block for 5000 bytes
+        QVERIFY(!root.child("missing").exists());
+
+        const FileRef sub = root.child("sub");
+        QVERIFY(sub.createAsFolder());
+        QVERIFY(sub.createAsFolder()); // already there
+        QVERIFY(sub.isFolder());
+        QVERIFY(!file.createAsFolder());                       // a file of that name
+        QVERIFY(!root.child("x").child("y").createAsFolder()); // parent missing
+        QCOMPARE(root.count(), 2);
+        QCOMPARE(sub.count(), 0);
+        QCOMPARE(file.count(), 0);
+    }
+
+    void dates() {
+        const FileRef file(make("dated.jpg"));
+        const FileRef folder(dir_.path());
+        const QDateTime when = QDateTime::fromString("2014-03-05T15:04:05.250Z", Qt::ISODateWithMs);
+        QVERIFY(file.setModificationDate(when));
+        QCOMPARE(file.modificationDate().toUTC(), when.toUTC());
+        QCOMPARE(QFileInfo(file.posixPath()).lastModified().toUTC(), when.toUTC());
+        const QDateTime old = QDateTime::fromString("1969-12-31T23:59:58.500Z", Qt::ISODateWithMs);
+        QVERIFY(folder.setModificationDate(old));
+        QCOMPARE(folder.modificationDate().toUTC(), old.toUTC());
+        QVERIFY(!file.setModificationDate(QDateTime()));
+        QVERIFY(!FileRef(dir_.filePath("nope")).setModificationDate(when));
+        // The birth time is kept by most Linux file systems; where it is, it must not follow the
+        // modification time we just set into the past.
+        const QDateTime born = file.creationDate();
+        if (born.isValid()) QVERIFY(born > when);
+    }
+
+    void specialFolders() {
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS"})
+            qunsetenv(v);
+        QCOMPARE(SpecialFolder::Home().posixPath(), home.path());
+        QCOMPARE(SpecialFolder::Preferences().posixPath(), home.path() + "/.config");
+        QCOMPARE(SpecialFolder::ApplicationSupport().posixPath(), home.path() + "/.local/share");
+        QVERIFY(SpecialFolder::Preferences().isFolder());
+        QVERIFY(SpecialFolder::ApplicationSupport().isFolder());
+        const FileRef pictures = SpecialFolder::Pictures();
+        QVERIFY(pictures.posixPath().startsWith(home.path()));
+        QVERIFY(pictures.isFolder());
+        QVERIFY(!SpecialFolder::Documents().isNull());
+
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/cfg").toLocal8Bit());
+        QCOMPARE(SpecialFolder::Preferences().posixPath(), home.path() + "/cfg");
+        qputenv("HOME", savedHome);
+    }
+
+    void temporaryIsPrivateAndStable() {
+        const FileRef t = SpecialFolder::Temporary();
+        QVERIFY(t.isFolder());
+        QCOMPARE(SpecialFolder::Temporary(), t);
+        const auto perms = QFileInfo(t.posixPath()).permissions();
+        QVERIFY(!(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "test_files.moc"

@@ -1,0 +1,36 @@
+#include "widgets/AKTask.h"
+
+#include "widgets/AKTimer.h"
+
+#include <atomic>
+
+namespace {
+std::uint64_t nextSerial() {
+    static std::atomic<std::uint64_t> serial{1};
+    return serial.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+AKTask::AKTask(QWidget* item) : mIdentifier(nextSerial()), pItem(item), pHadItem(item != nullptr) {}
+
+void AKTask::setNextTask(const AKTaskPtr& task) {
+    if (!task) return;
+    // Walk to the end of the chain; a task chained behind itself would loop forever.
+    AKTask* last = this;
+    while (last->pNextTask) {
+        if (last->pNextTask == task) return;
+        last = last->pNextTask.get();
+    }
+    if (last == task.get()) return;
+    last->pNextTask = task;
+}
+
+void AKTask::Start() {
+    pStartTime = AKTimer::Microseconds();
+    pStarted = true;
+    Started();
+}
+
+double AKTask::RunTime() const {
+    return AKTimer::Microseconds() - pStartTime;
+}

@@ -1,0 +1,55 @@
+#include "widgets/HUDStyle.h"
+
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTimer>
+
+#include <climits>
+#include <cmath>
+
+namespace hud {
+
+QFont font(int pixelSize) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixelSize);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+QColor captionColor(bool enabled) {
+    return enabled ? QColor(240, 240, 240) : QColor(140, 140, 140);
+}
+
+void drawCondensed(QPainter& painter, int x, int baseline, int wrapWidth, const QString& text) {
+    if (text.isEmpty()) return;
+    QString shown = text;
+    if (wrapWidth > 0) shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, wrapWidth);
+    painter.drawText(QPoint(x, baseline), shown);
+}
+
+void runEventLoopFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+int countFields(const QString& rows) {
+    if (rows.isEmpty()) return 0;
+    return int(rows.count(QLatin1Char('\r'))) + 1;
+}
+
+QString nthField(const QString& rows, int n) {
+    if (n < 1 || rows.isEmpty()) return {};
+    const QStringList fields = rows.split(QLatin1Char('\r'));
+    return n <= fields.size() ? fields.at(n - 1) : QString();
+}
+
+int truncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= double(INT_MAX)) return INT_MAX;
+    if (v <= double(INT_MIN)) return INT_MIN;
+    return int(v);
+}
+
+} // namespace hud

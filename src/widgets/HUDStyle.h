@@ -1,0 +1,39 @@
+#pragma once
+// Shared look and helpers of the HUD controls: the font, the caption colours, condensed text and the
+// short event-loop run that shows a press flash. GUI thread only.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+namespace hud {
+
+// Pixel sizes: the controls were laid out for 72-DPI points, which are pixels here.
+constexpr int kDefaultTextPixelSize = 11; // the graphics context's default text of the canvases
+constexpr int kPopupTextPixelSize = 10;
+
+// DejaVu Sans at a pixel size; set explicitly so headless and desktop runs measure alike.
+QFont font(int pixelSize = kDefaultTextPixelSize);
+
+// Caption colour: RGB 240 enabled, RGB 140 disabled.
+QColor captionColor(bool enabled);
+
+// Draws text at a baseline; with wrapWidth > 0 a wider text is shortened on one line.
+void drawCondensed(QPainter& painter, int x, int baseline, int wrapWidth, const QString& text);
+
+// Runs the event loop for ms milliseconds with user input held back, so a pushed look gets painted
+// without letting another click re-enter the control.
+void runEventLoopFor(int ms);
+
+// Carriage-return separated fields: the empty text holds none; "a\r" holds two.
+int countFields(const QString& rows);
+// Field n counted from 1; empty when n is not a field number.
+QString nthField(const QString& rows, int n);
+
+// Real to whole number, dropping the fraction (toward zero); NaN gives 0, out of range saturates.
+int truncToInt(double v);
+
+} // namespace hud

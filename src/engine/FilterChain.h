@@ -1,0 +1,26 @@
+#pragma once
+// The engine's crop and filter chain: the crop of resize mode "Crop", then the fixed chain of
+// colour, sharpening, noise and effect filters taken from the settings snapshot.
+// Runs on the engine thread (or any thread: it touches nothing shared). Writes only
+// work.dpi (a crop in inch, mm or cm with a new DPI chosen) and work.problems.
+// Never throws and never returns an empty image: a crop with nothing left on the image is
+// skipped, and a filter that cannot be built is left out, each with a line in work.problems.
+// With no crop and every filter setting neutral it returns `in` itself.
+
+#include "engine/EngineSettings.h"
+#include "imaging/ci/CIImage.h"
+
+namespace engine {
+
+imaging::CIImage DoFilter(const EngineSettings& s, FileWork& work, const imaging::CIImage& in, bool IsOSLion,
+                          bool IsOSMavericks);
+
+// The crop rectangle in whole pixels, measured from the image's top-left corner, as the
+// settings ask for it before it is fitted to the image. Exposed for the tests and the preview.
+struct CropRequest {
+    bool applies = false; // resize mode Crop and a known unit
+    long long left = 0, top = 0, width = 0, height = 0;
+};
+CropRequest cropRequest(const EngineSettings& s, FileWork& work, int imageWidth, int imageHeight);
+
+} // namespace engine

@@ -1,0 +1,109 @@
+#include "imaging/ci/CIStylize.h"
+
+#include "imaging/ci/CIKernel.h"
+#include "imaging/ci/CISharpen.h"
+
+#include <algorithm>
+#include <cmath>
+
+using vips::VImage;
+using namespace imaging::ci_detail;
+
+namespace imaging {
+
+namespace {
+
+VImage clip01(const VImage& v) {
+    VImage lo = (v < 0.0).ifthenelse(0.0, v);
+    return (lo > 1.0).ifthenelse(1.0, lo);
+}
+
+VImage tagged(const VImage& v, VipsInterpretation i) {
+    return v.copy(VImage::option()->set("interpretation", i));
+}
+
+} // namespace
+
+CIImage CIColorPosterize::outputImage() const {
+    if (std::isfinite(inputLevels) && std::round(inputLevels) >= 256) return inputImage;
+    return guarded("CIColorPosterize", inputImage, [this](const CIImage& in) {
+        if (!std::isfinite(inputLevels)) throw vips::VError("the number of levels is not a number");
+        const double n = std::clamp(std::round(inputLevels), 2.0, 255.0);
+        // n steps spread from black to white: floor(v * n) picks the step, n - 1 of them above
+        // the first, so white (v = 1) falls into the last step instead of an extra one.
+        return in.withPixels(
+            applyCurve(in.pixels(), [n](double v) { return std::min(std::floor(v * n), n - 1) / (n - 1); }));
+    });
+}
+
+CIImage CISepiaTone::outputImage() const {
+    if (inputIntensity == 0) return inputImage;
+    return guarded("CISepiaTone", inputImage, [this](const CIImage& in0) {
+        const CIImage in = asRgb(in0);
+        const double i = inputIntensity, k = 1 - i;
+        const Matrix3 m{k + i * 0.393, i * 0.769, i * 0.189, i * 0.349,    k + i * 0.686,
+                        i * 0.168,     i * 0.272, i * 0.534, k + i * 0.131};
+        return in.withPixels(recombRgb(in.pixels(), m));
+    });
+}
+
+CIImage CIEdges::outputImage() const {
+    if (inputIntensity == 0) return inputImage;
+    return guarded("CIEdges", inputImage, [this](const CIImage& in) {
+        const double k = inputIntensity;
+        return in.withPixels(
+            neighbourhood(in.pixels(), [k](const VImage& v) { return gradientMagnitude(v) * k; }));
+    });
+}
+
+CIImage CILineOverlay::outputImage() const {
+    return guarded("CILineOverlay", inputImage, [this](const CIImage& in) {
+        Split s = split(in.pixels());
+        CINoiseReduction nr;
+        nr.inputImage = CIImage(toUchar(lumaFloat(s.colour.cast(VIPS_FORMAT_FLOAT))));
+        nr.inputNoiseLevel = inputNRNoiseLevel;
+        nr.inputSharpness = inputNRSharpness;
+        CIImage smooth = nr.outputImage();
+        if (smooth.isNull()) throw vips::VError(smooth.error().toStdString());
+        // Sobel answers 4 to a full black-to-white step: scale that to 1 so the threshold is a
+        // fraction of full contrast.
+        VImage edge = gradientMagnitude(smooth.pixels()) * (inputEdgeIntensity / (4 * 255.0));
+        VImage line = clip01((edge - inputThreshold) * inputContrast);
+        VImage alpha = line * 255.0;
+        if (s.alpha.get_image() != nullptr) alpha = alpha * s.alpha / 255.0;
+        VImage black = VImage::black(in.width(), in.height(), VImage::option()->set("bands", 3));
+        VImage out = tagged(toUchar(black).bandjoin(toUchar(alpha)), VIPS_INTERPRETATION_sRGB);
+        return in.withPixels(out, isGrey(in.pixels()) ? ColorSpace() : in.colorSpace());
+    });
+}
+
+CIImage CIComicEffect::outputImage() const {
+    return guarded("CIComicEffect", inputImage, [](const CIImage& in0) {
+        const CIImage in = asRgb(in0);
+        Split s = split(in.pixels());
+        VImage c = s.colour.cast(VIPS_FORMAT_FLOAT) / 255.0;
+        // A dot screen with a period of 6 pixels (vips' cos takes degrees): a channel above the
+        // screen's value prints, with a short ramp so the dots are not jagged.
+        VImage xy = VImage::xyz(in.width(), in.height()).cast(VIPS_FORMAT_FLOAT);
+        const double period = 6.0;
+        VImage cx = (xy[0] * (360.0 / period)).math(VIPS_OPERATION_MATH_COS);
+        VImage cy = (xy[1] * (360.0 / period)).math(VIPS_OPERATION_MATH_COS);
+        VImage screen = (cx + cy) * 0.25 + 0.5;
+        VImage dots = clip01((c - screen) * 3.0 + 0.5);
+        // Half dots, half the flat colour: the picture stays readable under the screen.
+        VImage halftone = (dots + c) * 0.5;
+        // Outlines: strong luma edges (a third of a full step or more) drawn in black.
+        VImage edge = gradientMagnitude(blurFloat(lumaFloat(c * 255.0), 0.7)) / (4 * 255.0);
+        VImage ink = 1.0 - clip01((edge - 0.3) * 5.0);
+        VImage out = tagged(toUchar(halftone * ink * 255.0), VIPS_INTERPRETATION_sRGB);
+        return in.withPixels(join(out, s.alpha));
+    });
+}
+
+CIImage CIColorInvert::outputImage() const {
+    return guarded("CIColorInvert", inputImage, [](const CIImage& in) {
+        return in.withPixels(applyCurve(in.pixels(), [](double v) { return 1.0 - v; }));
+    });
+}
+
+} // namespace imaging

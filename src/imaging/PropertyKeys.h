@@ -51,6 +51,7 @@ inline const QString LossyCompressionQuality = QStringLiteral("kCGImageDestinati
 
 // File-level (container) properties
 inline const QString FileSize = QStringLiteral("FileSize");
+inline const QString ImageCount = QStringLiteral("ImageCount");
 
 } // namespace imaging::Key
 

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Engine against the tools users would pick instead, on one generated batch and one job:
+# scale to fit 1600x1200 keeping the ratio, JPEG quality 85, metadata kept.
+# Prints wall time, peak memory and each tool's ratio to the engine. Not part of CI.
+#   bash bench/run-bench.sh [COUNT] [WIDTHxHEIGHT]      (default 40 4000x3000)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+count=${1:-40}
+size=${2:-4000x3000}
+w=${size%x*}
+h=${size#*x}
+
+bash scripts/build.sh >/dev/null
+runner=build/bench/vantrell-run
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/src"
+
+echo "making $count photo-like ${w}x${h} JPEGs with Exif and an sRGB profile..."
+for i in $(seq 1 "$count"); do
+    f="$work/src/photo_$(printf %03d "$i").jpg"
+    # Smooth colour fields plus fine texture: compresses and resamples like a photograph.
+    vips perlin "$work/r.v" "$w" "$h" --cell-size $((200 + i)) --seed "$i"
+    vips perlin "$work/g.v" "$w" "$h" --cell-size $((320 + i)) --seed $((i + 100))
+    vips perlin "$work/b.v" "$w" "$h" --cell-size $((450 + i)) --seed $((i + 200))
+    vips gaussnoise "$work/n.v" "$w" "$h" --sigma 6
+    vips bandjoin "$work/r.v $work/g.v $work/b.v" "$work/rgb.v"
+    vips linear "$work/rgb.v" "$work/lin.v" "110 100 90" "128 120 110"
+    vips add "$work/lin.v" "$work/n.v" "$work/sum.v"
+    vips cast "$work/sum.v" "$work/u.v" uchar
+    vips jpegsave "$work/u.v" "$f" --Q 92 --profile srgb
+    exiv2 -M"set Exif.Image.Make Vantrell" -M"set Exif.Image.Model Bench" \
+          -M"set Exif.Photo.DateTimeOriginal 2024:05:0$((i % 9 + 1)) 12:00:00" \
+          -M"set Exif.Image.XResolution 300/1" -M"set Exif.Image.YResolution 300/1" \
+          -M"set Exif.Image.ResolutionUnit 2" "$f"
+done
+rm -f "$work"/*.v
+
+measure() { # name, command...
+    local name=$1
+    shift
+    rm -rf "$work/out" && mkdir -p "$work/out"
+    /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt" || {
+        echo "$name failed:" >&2
+        tail -5 "$work/err.txt" >&2
+    }
+    local wall rss
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time.txt" |
+        awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+    local outputs
+    outputs=$(find "$work/out" -type f | wc -l)
+    echo "$name $wall $rss $outputs" >>"$work/results.txt"
+}
+
+: >"$work/results.txt"
+measure vantrell "$runner" --set encodeFormat=1 --set compressionValue=0.85 --set copyEXIF=1 \
+    --set encodeResolution=3 --set encodeUnit=0 --set encodeScaleProportioneel=1 \
+    --set encoderencodeWidth=1600 --set encoderencodeHeight=1200 \
+    --set encodeWidth=1600 --set encodeHeight=1200 --out "$work/out" "$work/src"
+measure vipsthumbnail sh -c "vipsthumbnail '$work'/src/*.jpg --size 1600x1200 -o '$work/out/%s.jpg[Q=85]'"
+measure gm-mogrify sh -c "gm mogrify -output-directory '$work/out' -resize 1600x1200 -quality 85 '$work'/src/*.jpg"
+measure im-mogrify sh -c "mogrify -path '$work/out' -resize 1600x1200 -quality 85 '$work'/src/*.jpg"
+
+echo
+printf "%-14s %10s %12s %8s %12s %12s\n" tool "wall (s)" "peak (MiB)" outputs "time ratio" "mem ratio"
+read -r _ ew er _ < <(head -1 "$work/results.txt")
+while read -r name wall rss outputs; do
+    awk -v n="$name" -v w="$wall" -v r="$rss" -v o="$outputs" -v ew="$ew" -v er="$er" \
+        'BEGIN { printf "%-14s %10.2f %12.1f %8d %12.2f %12.2f\n", n, w, r/1024, o, w/ew, r/er }'
+done <"$work/results.txt"
+echo "(ratios are each tool's figure divided by the engine's; above 1 means the engine is faster or smaller)"

@@ -1,0 +1,145 @@
+// Headless runner: converts files with the engine exactly as a batch from the program would.
+//   vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]
+//                [--date "YYYY-MM-DD HH:MM:SS"] --out DIR SOURCE...
+// Prints "ok<TAB>SOURCE<TAB>OUTPUT" or "failed<TAB>SOURCE<TAB>REASON" per source, then
+// "converted N, failed M". Exit 0 when the run ended, 2 for a bad argument.
+
+#include "app/FileList.h"
+#include "batch/GlobalProperties.h"
+#include "engine/SettingsFields.h"
+#include "engine/encoderEngine.h"
+#include "imaging/ImageSource.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+int usage(const QString& message) {
+    QTextStream err(stderr);
+    err << "vantrell-run: " << message << "\n"
+        << "usage: vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]\n"
+        << "                    [--date \"YYYY-MM-DD HH:MM:SS\"] --out DIR SOURCE...\n";
+    return 2;
+}
+
+bool applyPair(engine::EngineSettings& s, const QString& pair, QString* error) {
+    const int eq = pair.indexOf('=');
+    if (eq <= 0) {
+        *error = QStringLiteral("expected NAME=VALUE, got \"%1\"").arg(pair);
+        return false;
+    }
+    return engine::setSettingsField(s, pair.left(eq).trimmed(), pair.mid(eq + 1).trimmed(), error);
+}
+
+// A folder stands for the picture files in it and its sub-folders, in name order.
+QStringList expandSources(const QStringList& args) {
+    QStringList out;
+    for (const QString& a : args) {
+        const QFileInfo fi(a);
+        if (!fi.isDir()) {
+            out << fi.absoluteFilePath();
+            continue;
+        }
+        QStringList found;
+        QDirIterator it(fi.absoluteFilePath(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            if (imaging::isPictureFile(p)) found << p;
+        }
+        found.sort();
+        out << found;
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+
+    engine::EngineSettings settings = engine::EngineSettings::windowDefaults();
+    QString outDir;
+    QStringList sources;
+    QString error;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto next = [&](QString* v) {
+            if (i + 1 >= args.size()) return false;
+            *v = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == "--settings") {
+            if (!next(&v)) return usage("--settings needs a file");
+            QFile f(v);
+            if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return usage("cannot read " + v);
+            const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+            for (const QString& line : lines) {
+                const QString t = line.trimmed();
+                if (t.isEmpty() || t.startsWith('#')) continue;
+                if (!applyPair(settings, t, &error)) return usage(error);
+            }
+        } else if (a == "--set") {
+            if (!next(&v)) return usage("--set needs NAME=VALUE");
+            if (!applyPair(settings, v, &error)) return usage(error);
+        } else if (a == "--trash") {
+            settings.PrefMovetotrash = true;
+        } else if (a == "--keep-dates") {
+            GlobalProperties::PrefKeepOriginalData = true;
+        } else if (a == "--date") {
+            if (!next(&v)) return usage("--date needs a value");
+            const QDateTime d = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!d.isValid()) return usage("bad date \"" + v + "\", expected YYYY-MM-DD HH:MM:SS");
+            GlobalProperties::setDateValue(d);
+        } else if (a == "--out") {
+            if (!next(&outDir)) return usage("--out needs a folder");
+        } else if (a.startsWith("--")) {
+            return usage("unknown option " + a);
+        } else {
+            sources << a;
+        }
+    }
+    if (outDir.isEmpty()) return usage("--out is required");
+    if (sources.isEmpty()) return usage("no SOURCE given");
+    if (!QDir().mkpath(outDir)) return usage("cannot create the output folder " + outDir);
+    GlobalProperties::setOutputFolder(QFileInfo(outDir).absoluteFilePath());
+
+    FileList list;
+    list.append(expandSources(sources));
+
+    auto eng = std::make_shared<encoderEngine>(&list);
+    static_cast<engine::EngineSettings&>(*eng) = settings;
+    GlobalProperties::encoder = eng;
+    GlobalProperties::cancelProcess = false;
+    GlobalProperties::isConverting = true;
+    eng->start();
+    eng->wait();
+    GlobalProperties::isConverting = false;
+
+    QTextStream out(stdout);
+    int converted = 0, failed = 0;
+    const auto outcomes = eng->outcomes();
+    for (const auto& o : outcomes) {
+        if (o.ok) {
+            ++converted;
+            out << "ok\t" << o.source << "\t" << o.output << "\n";
+        } else {
+            ++failed;
+            QString reason = o.reason;
+            reason.replace('\n', ' ').replace('\t', ' ');
+            out << "failed\t" << o.source << "\t" << reason << "\n";
+        }
+    }
+    out << "converted " << converted << ", failed " << failed << "\n";
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include "batch/GlobalProperties.h"
+
+#include "engine/encoderEngine.h"
+
+#include <mutex>
+
+namespace GlobalProperties {
+
+namespace {
+std::mutex gMutex;
+QString gProgressText, gProgresstext2, gOpeninFinderFile, gOutputFolder;
+engine::LevelsRanges gLevels;
+QDateTime gDateValue = QDateTime::currentDateTime();
+
+QString get(const QString& v) {
+    std::lock_guard lock(gMutex);
+    return v;
+}
+void set(QString& v, const QString& value) {
+    std::lock_guard lock(gMutex);
+    v = value;
+}
+} // namespace
+
+QString ProgressText() { return get(gProgressText); }
+void setProgressText(const QString& path) { set(gProgressText, path); }
+QString progresstext2() { return get(gProgresstext2); }
+void setProgresstext2(const QString& path) { set(gProgresstext2, path); }
+QString OpeninFinderFile() { return get(gOpeninFinderFile); }
+void setOpeninFinderFile(const QString& path) { set(gOpeninFinderFile, path); }
+bool setOpeninFinderFileIfEmpty(const QString& path) {
+    std::lock_guard lock(gMutex);
+    if (!gOpeninFinderFile.isEmpty()) return false;
+    gOpeninFinderFile = path;
+    return true;
+}
+QString outputFolder() { return get(gOutputFolder); }
+void setOutputFolder(const QString& path) { set(gOutputFolder, path); }
+
+engine::LevelsRanges levels() {
+    std::lock_guard lock(gMutex);
+    return gLevels;
+}
+void setLevels(const engine::LevelsRanges& ranges) {
+    std::lock_guard lock(gMutex);
+    gLevels = ranges;
+}
+
+QDateTime dateValue() {
+    std::lock_guard lock(gMutex);
+    return gDateValue;
+}
+void setDateValue(const QDateTime& value) {
+    std::lock_guard lock(gMutex);
+    gDateValue = value;
+}
+
+bool engineAlive() { return encoder && encoder->isAlive(); }
+
+} // namespace GlobalProperties

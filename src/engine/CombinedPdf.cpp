@@ -1,0 +1,96 @@
+#include "engine/CombinedPdf.h"
+
+#include "engine/ConvertSteps.h"
+#include "engine/OutputNaming.h"
+#include "engine/PictureSteps.h"
+#include "engine/TextValue.h"
+#include "imaging/ImageSource.h"
+#include "imaging/PdfDocument.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void pdfPageSize(int w, int h, int* pageW, int* pageH) {
+    *pageW = w;
+    *pageH = h;
+    if (w > 500 || h > 500) {
+        const double f = std::min(500.0 / h, 500.0 / w);
+        *pageW = whole(w * f);
+        *pageH = whole(h * f);
+    }
+}
+
+CombinedPdf::CombinedPdf() = default;
+CombinedPdf::~CombinedPdf() = default;
+
+FileResult CombinedPdf::addFile(const EngineSettings& s, const FileContext& ctx, const QString& source) {
+    FileResult result;
+    const NamingResult named = CreateOutputFile(s, ctx.outputFolder, source, ".pdf");
+
+    imaging::ImageSource src(source);
+    if (!src.isValid()) {
+        result.reason = src.error().isEmpty() ? QStringLiteral("cannot read the image") : src.error();
+        return result;
+    }
+    QString err;
+    auto decoded = src.createImageAtIndex(0, &err);
+    if (!decoded) {
+        result.reason = err.isEmpty() ? QStringLiteral("cannot decode the image") : err;
+        return result;
+    }
+    imaging::Image image = *decoded;
+    FileWork work;
+    work.levels = ctx.levels;
+    const auto props = src.propertiesAtIndex(0);
+    readWorkingValues(props, work);
+    const QString exifDate = s.encodeTextWatermark && s.encodeaddWatermarkDate ? exifDateOriginal(props) : QString();
+
+    // Pages get no transparency removal, no scale to fit, no levels and no colour-space rule.
+    if (s.encodeResolution == 1)
+        image = DoScaling(s, work, image, whole(Val(s.encodeWidth)), whole(Val(s.encodeHeight)));
+    if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror) image = DoRotate(s, work, image);
+    if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);
+    image = applyWatermark(s, work, image, exifDate);
+    image = runFilterChain(s, work, image, ctx.IsOSLion, ctx.IsOSMavericks);
+
+    if (firstPage_) {
+        firstPage_ = false;
+        if (named.path.isEmpty()) {
+            openError_ = named.error;
+        } else {
+            documentPath_ = named.path;
+            doc_ = std::make_unique<imaging::PdfDocument>();
+            if (!doc_->open(documentPath_, QStringLiteral("Picture"))) {
+                openError_ = doc_->error();
+                doc_.reset();
+            }
+        }
+    }
+    if (!doc_) {
+        // Not passed over silently: without a document the file has no output.
+        result.reason = QStringLiteral("the PDF document could not be created: ") + openError_;
+        return result;
+    }
+    int W = 0, H = 0;
+    pdfPageSize(image.width(), image.height(), &W, &H);
+    if (!doc_->addPage(image, W, H)) {
+        result.reason = doc_->error();
+        return result;
+    }
+    pages_ << source;
+    result.ok = true;
+    result.output = documentPath_;
+    result.problems = work.problems;
+    return result;
+}
+
+QString CombinedPdf::close() {
+    if (!doc_) return {};
+    const bool ok = doc_->close();
+    const QString err = ok ? QString() : doc_->error();
+    doc_.reset();
+    return err;
+}
+
+} // namespace engine

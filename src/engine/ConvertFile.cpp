@@ -1,0 +1,192 @@
+#include "engine/ConvertFile.h"
+#include "engine/ConvertSteps.h"
+
+#include "engine/FilterChain.h"
+#include "engine/OutputNaming.h"
+#include "engine/PictureSteps.h"
+#include "engine/TextValue.h"
+#include "imaging/ImageDestination.h"
+#include "imaging/ImageSource.h"
+#include "imaging/PropertyKeys.h"
+
+#include <QFileInfo>
+
+namespace engine {
+
+namespace Key = imaging::Key;
+using platform::Dictionary;
+using platform::DictionaryRef;
+
+QString exifDateText(const QDateTime& value) { return value.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")); }
+
+namespace {
+
+QString textOf(const DictionaryRef& d, const QString& key) {
+    if (!d || !d->hasKey(key)) return {};
+    return d->value(key).toString();
+}
+
+bool isLossyExtension(const QString& ext) {
+    return ext.compare(".jpg", Qt::CaseInsensitive) == 0 || ext.compare(".jpeg", Qt::CaseInsensitive) == 0 ||
+           ext.compare(".jp2", Qt::CaseInsensitive) == 0;
+}
+
+bool levelsChanged(const EngineSettings& s) {
+    // The texts are compared, not their numbers: "00" counts as a change.
+    return s.tbInputFrom != "0" || s.tbInputTo != "255" || s.tbOutPutFrom != "0" || s.tbOutputTo != "255";
+}
+
+} // namespace
+
+// Reads the working values of Kcolorprofile, KColorModel and dpi from the first image's properties.
+void readWorkingValues(const DictionaryRef& props, FileWork& work) {
+    const QString profile = textOf(props, Key::ProfileName);
+    work.KColorModel = textOf(props, Key::ColorModel);
+    work.Kcolorprofile = !profile.isEmpty() ? profile : work.KColorModel;
+    work.dpi = 72;
+    if (props && props->hasKey(Key::DPIWidth)) {
+        const int d = whole(props->value(Key::DPIWidth).toDouble());
+        work.dpi = d > 0 ? d : 72;
+    }
+}
+
+QString exifDateOriginal(const DictionaryRef& props) {
+    return props ? textOf(props->child(Key::ExifDictionary), Key::ExifDateTimeOriginal) : QString();
+}
+
+// One watermark, the first that applies: the Exif date, the picture, the text.
+imaging::Image applyWatermark(const EngineSettings& s, FileWork& work, const imaging::Image& image,
+                              const QString& exifDate) {
+    if (s.encodeTextWatermark && s.encodeaddWatermarkDate && !exifDate.isEmpty())
+        return addWaterMarkText(s, work, image, exifDate);
+    if (s.encodeImageWatermark && !s.EncodeVideoWaterMarkFile.isEmpty()) return addWaterMark(s, work, image);
+    if (s.encodeTextWatermark && !s.WatermarkTXT.isEmpty()) return addWaterMarkText(s, work, image, s.WatermarkTXT);
+    return image;
+}
+
+imaging::Image runFilterChain(const EngineSettings& s, FileWork& work, const imaging::Image& image, bool lion,
+                              bool mavericks) {
+    const imaging::CIImage out = DoFilter(s, work, imaging::CIImage::fromImage(image), lion, mavericks);
+    if (out.isNull()) {
+        work.problems << QStringLiteral("filters left out: ") + out.error();
+        return image;
+    }
+    return out.toImage();
+}
+
+FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const QString& source,
+                         const QString& outputExtension, const QString& typeIdentifier,
+                         const std::function<void(const QString&)>& onOutputNamed) {
+    FileResult result;
+    const NamingResult named = CreateOutputFile(s, ctx.outputFolder, source, outputExtension);
+    if (named.path.isEmpty()) {
+        result.reason = named.error;
+        return result;
+    }
+    result.output = named.path;
+    if (onOutputNamed) onOutputNamed(named.path);
+
+    imaging::ImageSource src(source);
+    if (!src.isValid()) {
+        result.reason = src.error().isEmpty() ? QStringLiteral("cannot read the image") : src.error();
+        return result;
+    }
+    QString err;
+    auto decoded = src.createImageAtIndex(0, &err);
+    if (!decoded) {
+        result.reason = err.isEmpty() ? QStringLiteral("cannot decode the image") : err;
+        return result;
+    }
+    imaging::Image image = *decoded;
+
+    FileWork work;
+    work.levels = ctx.levels;
+    readWorkingValues(src.propertiesAtIndex(0), work);
+
+    QString exifDate;
+    if (s.encodeTextWatermark && s.encodeaddWatermarkDate) exifDate = exifDateOriginal(src.propertiesAtIndex(0));
+
+    DictionaryRef F, P;
+    if (s.copyEXIF) {
+        F = src.properties();
+        P = src.propertiesAtIndex(0);
+    }
+    const imaging::ColorSpace sourceSpace = image.colorSpace();
+
+    // The picture steps, in their fixed order.
+    if (s.encodeRemoveTransparency) image = RemovePNGAlpha(s, work, image);
+    if (s.encodeResolution == 1)
+        image = DoScaling(s, work, image, whole(Val(s.encoderencodeWidth)), whole(Val(s.encoderencodeHeight)));
+    if (s.encodeResolution == 3)
+        image = DoScalingtoFit(s, work, image, whole(Val(s.encoderencodeWidth)), whole(Val(s.encoderencodeHeight)));
+    if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror) image = DoRotate(s, work, image);
+    if (ctx.histrogramIniDone && levelsChanged(s)) image = DoHistogram(s, work, image);
+    if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);
+    image = applyWatermark(s, work, image, exifDate);
+
+    // The filter chain works on the image as the source's colour space describes it.
+    image = runFilterChain(s, work, image.copyWithColorSpace(sourceSpace), ctx.IsOSLion, ctx.IsOSMavericks);
+
+    // Colour space.
+    if (work.Kcolorprofile.left(4).compare("sRGB", Qt::CaseInsensitive) == 0)
+        image = image.copyWithColorSpace(imaging::ColorSpace::sRGB());
+    else if (work.Kcolorprofile.left(3).compare("RGB", Qt::CaseInsensitive) == 0)
+        image = image.copyWithColorSpace(imaging::ColorSpace::genericRGB());
+    else if ((work.KColorModel.compare("GRAY", Qt::CaseInsensitive) == 0 ||
+              work.KColorModel.compare("CMYK", Qt::CaseInsensitive) == 0) &&
+             work.diduseRBPicture)
+        image = image.copyWithColorSpace(imaging::ColorSpace::sRGB());
+
+    imaging::ImageDestination dest(named.path, typeIdentifier, 1);
+    if (s.copyEXIF) {
+        if (isLossyExtension(outputExtension)) P->setValue(Key::LossyCompressionQuality, s.compressionValue);
+        if (s.encodereChangeDate) {
+            const QString D = exifDateText(ctx.dateValue);
+            if (auto exif = P->child(Key::ExifDictionary)) {
+                exif->setValue(Key::ExifDateTimeOriginal, D);
+                exif->setValue(Key::ExifDateTimeDigitized, D);
+            }
+            if (auto tiff = P->child(Key::TIFFDictionary)) tiff->setValue(Key::TIFFDateTime, D);
+        }
+        if (s.encodedpi > 0) {
+            double R = Val(s.encodeNewDPI);
+            if (R <= 0) R = 72; // an empty or zero DPI means the default, not a broken file
+            if (auto tiff = P->child(Key::TIFFDictionary)) {
+                tiff->setValue(Key::TIFFXResolution, R);
+                tiff->setValue(Key::TIFFYResolution, R);
+            }
+            if (auto jfif = P->child(Key::JFIFDictionary)) {
+                jfif->setValue(Key::JFIFXDensity, R);
+                jfif->setValue(Key::JFIFYDensity, R);
+            }
+            if (auto png = P->child(Key::PNGDictionary)) {
+                png->setValue(Key::PNGXPixelsPerMeter, R * 1000.0 / 25.4);
+                png->setValue(Key::PNGYPixelsPerMeter, R * 1000.0 / 25.4);
+            }
+            P->setValue(Key::DPIHeight, R);
+            P->setValue(Key::DPIWidth, R);
+        }
+        const std::pair<bool, const QString*> removals[] = {
+            {s.encodeencoderemoveEXIF, &Key::ExifDictionary}, {s.encoderencoderemoveGPS, &Key::GPSDictionary},
+            {s.encoderencoderemoveGIF, &Key::GIFDictionary},  {s.encoderencoderemoveIPTC, &Key::IPTCDictionary},
+            {s.encoderencoderemoveDNG, &Key::DNGDictionary},  {s.encoderencoderemoveTIFF, &Key::TIFFDictionary},
+        };
+        for (const auto& [on, key] : removals)
+            if (on && P->hasKey(*key)) P->remove(*key);
+        dest.setProperties(F);
+        dest.addImage(image, P);
+    } else {
+        auto Q = Dictionary::create();
+        if (isLossyExtension(outputExtension)) Q->setValue(Key::LossyCompressionQuality, s.compressionValue);
+        dest.addImage(image, Q);
+    }
+    if (!dest.finalize()) {
+        result.reason = dest.error().isEmpty() ? QStringLiteral("the output could not be written") : dest.error();
+        return result;
+    }
+    result.ok = true;
+    result.problems = work.problems;
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// The conversion of one source into its own output file. A function of the settings snapshot,
+// the file's inputs and the app-wide values read for it (FileContext): it holds no state shared
+// with other files, so files may be converted side by side. Never throws.
+
+#include "engine/EngineSettings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace engine {
+
+// Values read live for each file, taken once when the file starts.
+struct FileContext {
+    QString outputFolder;
+    bool histrogramIniDone = false;
+    LevelsRanges levels;
+    QDateTime dateValue; // the original-date picker
+    bool IsOSLion = true;
+    bool IsOSMavericks = true;
+};
+
+struct FileResult {
+    bool ok = false;
+    QString output; // the output file named for this source (may be set on failure too)
+    QString reason; // why it failed
+    QStringList problems; // steps left out for this file
+};
+
+// The date text of the Exif standard: "YYYY:MM:DD HH:MM:SS".
+QString exifDateText(const QDateTime& value);
+
+// Normal path: read, picture steps, filter chain, colour space, write with metadata.
+// onOutputNamed runs once the output name is known, before the work (progress display).
+FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const QString& source,
+                         const QString& outputExtension, const QString& typeIdentifier,
+                         const std::function<void(const QString&)>& onOutputNamed = {});
+
+} // namespace engine

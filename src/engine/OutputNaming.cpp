@@ -1,0 +1,134 @@
+#include "engine/OutputNaming.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace engine {
+
+namespace {
+
+struct FormatRow {
+    const char* chosen;
+    const char* extension;
+    const char* type;
+};
+
+// First match wins; the output extension is always spelled as here.
+const FormatRow kFormats[] = {
+    {".jpg", ".jpg", "public.jpeg"},
+    {".jpeg", ".jpeg", "public.jpeg"},
+    {".png", ".png", "public.png"},
+    {".tiff", ".tiff", "public.tiff"},
+    {".tif", ".tiff", "public.tiff"},
+    {".gif", ".gif", "com.compuserve.gif"},
+    {".bmp", ".bmp", "com.microsoft.bmp"},
+    {".tga", ".tga", "com.truevision.tga-image"},
+    {".jp2", ".jp2", "public.jpeg-2000"},
+    {".pict", ".pict", "com.apple.pict"},
+    {".pct", ".pict", "com.apple.pict"},
+    {".psd", ".psd", "com.adobe.photoshop-image"},
+};
+
+// The name's extension as the file name has it, without "."; empty when there is none.
+QString nameExtension(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf('.');
+    return dot > 0 ? name.mid(dot + 1) : QString();
+}
+
+QString nameWithoutExtension(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf('.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+} // namespace
+
+QString getFormat(int encodeFormat, const QString& sourcePath) {
+    switch (encodeFormat) {
+    case 0: return "." + nameExtension(sourcePath);
+    case 1: return ".jpg";
+    case 2: return ".png";
+    case 3: return ".tiff";
+    case 4: return ".gif";
+    case 5: return ".bmp";
+    case 6: return ".tga";
+    case 7: return ".jp2";
+    case 8: return ".pict";
+    case 9: return ".psd";
+    case 10: return ".pdf";
+    default: return ".jpg";
+    }
+}
+
+OutputFormat lookupFormat(const QString& chosen, bool encodePDFSeperated) {
+    for (const FormatRow& row : kFormats)
+        if (chosen.compare(QLatin1String(row.chosen), Qt::CaseInsensitive) == 0)
+            return {QString::fromLatin1(row.extension), QString::fromLatin1(row.type), false};
+    if (chosen.compare(QLatin1String(".pdf"), Qt::CaseInsensitive) == 0) {
+        if (encodePDFSeperated) return {QString(), QString(), true};
+        return {".pdf", "com.adobe.pdf", false};
+    }
+    return {".jpg", "public.jpeg", false};
+}
+
+QString cleanFolderName(const QString& name) {
+    QString out = name;
+    out.remove(':').remove('/').remove(QChar(0));
+    if (out == "." || out == "..") return QString();
+    return out;
+}
+
+QString cleanNamePart(const QString& part) {
+    QString out = part;
+    out.remove('/').remove(QChar(0));
+    return out;
+}
+
+bool isSameFile(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0) return false;
+    if (::stat(QFile::encodeName(b).constData(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+NamingResult CreateOutputFile(const EngineSettings& s, const QString& outputFolder, const QString& sourcePath,
+                              const QString& extension) {
+    const QString base = nameWithoutExtension(sourcePath);
+    const QString name = cleanNamePart(s.encodeSuffix) + base + cleanNamePart(s.encodePrefix) + extension;
+
+    QString baseFolder;
+    if (s.sameFolderasSource) {
+        baseFolder = QFileInfo(sourcePath).absolutePath();
+    } else {
+        if (outputFolder.isEmpty()) return {{}, "no output folder is set"};
+        baseFolder = outputFolder;
+    }
+
+    QString target = baseFolder;
+    const QString sub = cleanFolderName(s.DestinationFolderName);
+    if (!sub.isEmpty()) {
+        target = QDir(baseFolder).filePath(sub);
+        // A failure shows up as a failed write later, with the writer's reason.
+        QDir().mkpath(target);
+    }
+
+    const QString candidate = QDir(target).filePath(name);
+    const QFileInfo info(candidate);
+    if (!info.exists() && !info.isSymLink()) return {candidate, {}};
+    if (s.EncodeOverwriteFiles && !isSameFile(candidate, sourcePath) && !info.isDir()) return {candidate, {}};
+
+    // Never the source, and an existing file only when overwriting is on: "_1", else the first
+    // free "_N" name.
+    for (int n = 1; n < 100000; ++n) {
+        const QString fallback = QDir(target).filePath(base + "_" + QString::number(n) + extension);
+        const QFileInfo fi(fallback);
+        if (!fi.exists() && !fi.isSymLink()) return {fallback, {}};
+        if (s.EncodeOverwriteFiles && !fi.isDir() && !isSameFile(fallback, sourcePath)) return {fallback, {}};
+    }
+    return {{}, "no free output name in " + target};
+}
+
+} // namespace engine

@@ -1,0 +1,365 @@
+#include "engine/PictureSteps.h"
+
+#include "imaging/ops/Composite.h"
+#include "imaging/ops/Flatten.h"
+#include "imaging/ops/Levels.h"
+#include "imaging/ops/OpSupport.h"
+#include "imaging/ops/QtBridge.h"
+#include "imaging/ops/RenderRGB.h"
+#include "imaging/ops/RotateWithMask.h"
+#include "imaging/ops/Stretch.h"
+#include "imaging/ops/TextPicture.h"
+#include "imaging/ops/Turn.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+
+// The decimal number at the start of a text (point as separator), 0 when there is none.
+double val(const QString& text) {
+    const QString t = text.trimmed();
+    int i = 0;
+    const int n = int(t.size());
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+    const int digitsStart = i;
+    while (i < n && t[i].isDigit() && t[i].unicode() < 128)
+        ++i;
+    bool any = i > digitsStart;
+    if (i < n && t[i] == u'.') {
+        const int f = ++i;
+        while (i < n && t[i].isDigit() && t[i].unicode() < 128)
+            ++i;
+        any = any || i > f;
+    }
+    if (!any) return 0;
+    // An exponent counts only when digits follow it.
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        int j = i + 1;
+        if (j < n && (t[j] == u'+' || t[j] == u'-')) ++j;
+        const int e = j;
+        while (j < n && t[j].isDigit() && t[j].unicode() < 128)
+            ++j;
+        if (j > e) i = j;
+    }
+    bool ok = false;
+    const double v = t.left(i).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+// Drops the fraction toward zero; values far past any picture size are held at a bound so the
+// conversion stays defined.
+long long whole(double x) {
+    if (!std::isfinite(x)) return 0;
+    return (long long)std::trunc(std::clamp(x, -1e15, 1e15));
+}
+double nearest(double x) {
+    return std::round(x);
+}
+
+std::mutex alertLock;
+std::function<void()>& alertSound() {
+    static std::function<void()> fn;
+    return fn;
+}
+
+void soundAlert() {
+    std::function<void()> fn;
+    {
+        std::lock_guard g(alertLock);
+        fn = alertSound();
+    }
+    if (fn) fn();
+}
+
+// The working picture, or the input back with a problem line when it cannot be made.
+std::optional<imaging::Image> pass(const FileWork& work, const imaging::Image& in, FileWork& out,
+                                   const QString& step) {
+    QString error;
+    auto img = picturePass(work, in, &error);
+    if (!img) out.problems << QStringLiteral("%1 skipped: %2").arg(step, error);
+    return img;
+}
+
+imaging::Image problem(FileWork& work, const imaging::Image& in, const QString& step, const QString& error) {
+    work.problems << QStringLiteral("%1 skipped: %2").arg(step, error);
+    return in;
+}
+
+// Draws the watermark onto the working picture at its placement and opacity: the common end
+// of both watermark steps.
+imaging::Image placeWatermark(const EngineSettings& s, FileWork& work, const imaging::Image& in,
+                              const vips::VImage& watermark, const QString& step) {
+    auto base = pass(work, in, work, step);
+    if (!base) return in;
+    vips::VImage result = base->pixels();
+    if (auto at =
+            watermarkPosition(s, base->width(), base->height(), watermark.width(), watermark.height())) {
+        QString error;
+        auto drawn = imaging::compositeOver(base->pixels(), watermark, at->x(), at->y(),
+                                            s.encoderWatermarktransparency, &error);
+        if (!drawn) return problem(work, in, step, error);
+        result = *drawn;
+    }
+    work.diduseRBPicture = true;
+    return base->withPixels(result);
+}
+
+// Reads a whole file into memory and decodes it. Loading from memory keeps a path's text from
+// being read as vips load options ("name.png[page=2]").
+std::optional<vips::VImage> loadPicture(const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = f.readAll();
+    return imaging::ops::guarded(
+        [&] {
+            imaging::ensureVips();
+            vips::VImage img = vips::VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "");
+            if (!imaging::ops::sideInRange(img.width()) || !imaging::ops::sideInRange(img.height()))
+                throw std::runtime_error(imaging::ops::sizeError(img.width(), img.height()).toStdString());
+            // Decode now: the buffer does not outlive this call.
+            return img.copy_memory();
+        },
+        error);
+}
+
+vips::VImage rotatedWatermark(const EngineSettings& s, const vips::VImage& wm, QString* error, bool* ok) {
+    *ok = true;
+    if (s.encodeWatermarkRotate < 1 || s.encodeWatermarkRotate > 3) return wm;
+    auto turned = imaging::RotateWithMask(wm, 90.0 * s.encodeWatermarkRotate, error);
+    if (!turned) {
+        *ok = false;
+        return wm;
+    }
+    return *turned;
+}
+
+} // namespace
+
+imaging::ColorSpace workingColorSpace(const FileWork& work) {
+    if (work.Kcolorprofile.left(4).compare(QLatin1String("sRGB"), Qt::CaseInsensitive) == 0)
+        return imaging::ColorSpace::sRGB();
+    return imaging::ColorSpace::genericRGB();
+}
+
+std::optional<imaging::Image> picturePass(const FileWork& work, const imaging::Image& in, QString* error) {
+    return imaging::renderToRGB(in, workingColorSpace(work), error);
+}
+
+void setAlertSound(std::function<void()> alert) {
+    std::lock_guard g(alertLock);
+    alertSound() = std::move(alert);
+}
+
+ScaleTarget scaleTarget(const EngineSettings& s, FileWork& work, int sourceWidth, int sourceHeight, int W,
+                        int H, bool toFit) {
+    ScaleTarget t;
+    const int unit = s.encodeUnit;
+    const double SW = sourceWidth, SH = sourceHeight;
+    const double A = SH != 0 ? SW / SH : 0;
+    double D = 72;
+    if (unit >= 2 && unit <= 4) {
+        if (s.encodedpi == 1) work.dpi = int(whole(val(s.encodeNewDPI)));
+        // A DPI of zero or less would make every size zero or negative: take the usual 72.
+        if (work.dpi <= 0) work.dpi = 72;
+        D = work.dpi;
+    }
+    // One side from its field, in the unit; cm rounds where the other units truncate.
+    auto side = [&](double given, double source) -> long long {
+        switch (unit) {
+        case 0:
+            return whole(given);
+        case 1:
+            return whole(source / 100.0 * given);
+        case 2:
+            return whole(nearest(given * D));
+        case 3:
+            return whole(nearest(given * D / 25.4));
+        case 4:
+            return whole(nearest(given * 10.0 * D / 25.4));
+        default:
+            return whole(given);
+        }
+    };
+    if (s.encodeScaleProportioneel) {
+        const bool heightGiven = toFit ? sourceWidth < sourceHeight : s.encodeHeightFixed;
+        const bool cm = unit == 4;
+        if (heightGiven) {
+            t.height = side(H, SH);
+            if (toFit && unit == 2) t.alert = true;
+            t.width = cm ? whole(nearest(A * t.height)) : whole(A * t.height);
+        } else {
+            t.width = side(W, SW);
+            const double follow = A != 0 ? t.width / A : 0;
+            t.height = cm ? whole(nearest(follow)) : whole(follow);
+        }
+    } else {
+        t.width = side(W, SW);
+        t.height = side(H, SH);
+    }
+    // Only the widths decide, as the setting always has.
+    t.skip = s.encodeOnlyScaleDownwards && sourceWidth < t.width;
+    return t;
+}
+
+std::optional<QPoint> watermarkPosition(const EngineSettings& s, int W, int H, int w, int h) {
+    // Whole-number rows in 64 bits, then held to int: a corner that far out draws nothing anyway.
+    auto clampInt = [](long long v) { return int(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
+    switch (s.VideoWatermarkPos) {
+    case 0:
+        return QPoint(clampInt(whole(W / 100.0 * val(s.WatermarkPosLeft))),
+                      clampInt(whole(H / 100.0 * val(s.WatermarkPosTop))));
+    case 1:
+        return QPoint(10, 10);
+    case 2:
+        return QPoint(clampInt((long long)W - w - 10), 10);
+    case 3:
+        return QPoint(clampInt(whole(W / 2.0 - w / 2.0)), clampInt(whole(H / 2.0 - h / 2.0)));
+    case 4:
+        return QPoint(10, clampInt((long long)H - h - 10));
+    case 5:
+        return QPoint(clampInt((long long)W - w - 10), clampInt((long long)H - h - 10));
+    default:
+        return std::nullopt;
+    }
+}
+
+static imaging::Image scaleStep(const EngineSettings& s, FileWork& work, const imaging::Image& in, int width,
+                                int height, bool toFit) {
+    const QString step = QStringLiteral("Resize");
+    if (in.isNull()) return problem(work, in, step, QStringLiteral("no image"));
+    const ScaleTarget t = scaleTarget(s, work, in.width(), in.height(), width, height, toFit);
+    if (t.alert) soundAlert();
+    auto img = pass(work, in, work, step);
+    if (!img) return in;
+    if (t.skip) return *img;
+    if (!imaging::ops::sideInRange(t.width) || !imaging::ops::sideInRange(t.height))
+        return problem(work, in, step, imaging::ops::sizeError(t.width, t.height));
+    QString error;
+    auto out = imaging::stretch(img->pixels(), int(t.width), int(t.height), &error);
+    if (!out) return problem(work, in, step, error);
+    work.diduseRBPicture = true;
+    return img->withPixels(*out);
+}
+
+imaging::Image DoScaling(const EngineSettings& s, FileWork& work, const imaging::Image& in, int width,
+                         int height) {
+    return scaleStep(s, work, in, width, height, false);
+}
+
+imaging::Image DoScalingtoFit(const EngineSettings& s, FileWork& work, const imaging::Image& in, int width,
+                              int height) {
+    return scaleStep(s, work, in, width, height, true);
+}
+
+imaging::Image RemovePNGAlpha(const EngineSettings&, FileWork& work, const imaging::Image& in) {
+    const QString step = QStringLiteral("Transparency removal");
+    auto img = pass(work, in, work, step);
+    if (!img) return in;
+    QString error;
+    auto out = imaging::flattenOntoWhite(img->pixels(), &error);
+    if (!out) return problem(work, in, step, error);
+    work.diduseRBPicture = true;
+    return img->withPixels(*out);
+}
+
+imaging::Image DoRotate(const EngineSettings& s, FileWork& work, const imaging::Image& in) {
+    const QString step = QStringLiteral("Rotation");
+    auto img = pass(work, in, work, step);
+    if (!img) return in;
+    QString error;
+    std::optional<vips::VImage> px = img->pixels();
+    switch (s.encodeRotate) {
+    case 1:
+    case 2:
+    case 3:
+        px = imaging::quarterTurn(*px, s.encodeRotate, &error);
+        break;
+    case 4: {
+        const std::vector<double> opaqueWhite(px->bands(), 255.0);
+        px = imaging::rotateByAngle(*px, val(s.encodeRotateAngle), opaqueWhite, &error);
+        if (px && (!imaging::ops::sideInRange(px->width()) || !imaging::ops::sideInRange(px->height())))
+            return problem(work, in, step, imaging::ops::sizeError(px->width(), px->height()));
+        break;
+    }
+    default:
+        break;
+    }
+    if (px && s.encodeHorizontalMirror) px = imaging::mirrorHorizontal(*px, &error);
+    if (px && s.encodeVerticalMirror) px = imaging::mirrorVertical(*px, &error);
+    if (!px) return problem(work, in, step, error);
+    work.diduseRBPicture = true;
+    return img->withPixels(*px);
+}
+
+imaging::Image DoHistogram(const EngineSettings&, FileWork& work, const imaging::Image& in) {
+    const QString step = QStringLiteral("Levels");
+    auto img = pass(work, in, work, step);
+    if (!img) return in;
+    const LevelsRanges& r = work.levels;
+    const imaging::LevelsSettings levels{{
+        {r.InRangeRedMin, r.InRangeRedMax, r.OutRangeRedMin, r.OutRangeRedMax},
+        {r.InRangeGreenMin, r.InRangeGreenMax, r.OutRangeGreenMin, r.OutRangeGreenMax},
+        {r.InRangeBlueMin, r.InRangeBlueMax, r.OutRangeBlueMin, r.OutRangeBlueMax},
+    }};
+    QString error;
+    auto out = imaging::applyLevels(img->pixels(), levels, &error);
+    if (!out) return problem(work, in, step, error);
+    work.diduseRBPicture = true;
+    return img->withPixels(*out);
+}
+
+imaging::Image DoAutoLevel(const EngineSettings&, FileWork& work, const imaging::Image& in) {
+    const QString step = QStringLiteral("Auto level");
+    auto img = pass(work, in, work, step);
+    if (!img) return in;
+    QString error;
+    auto out = imaging::autoLevel(img->pixels(), &error);
+    if (!out) return problem(work, in, step, error);
+    work.diduseRBPicture = true;
+    return img->withPixels(*out);
+}
+
+imaging::Image addWaterMark(const EngineSettings& s, FileWork& work, const imaging::Image& in) {
+    const QString step = QStringLiteral("Image watermark");
+    const QString path = s.EncodeVideoWaterMarkFile;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return problem(work, in, step, QStringLiteral("the watermark file %1 was not found").arg(path));
+    QString error;
+    auto loaded = loadPicture(path, &error);
+    if (!loaded) return problem(work, in, step, error);
+    auto wm = imaging::renderLoadedToRGB(*loaded, workingColorSpace(work), &error);
+    if (!wm) return problem(work, in, step, error);
+    bool ok = true;
+    const vips::VImage turned = rotatedWatermark(s, wm->pixels(), &error, &ok);
+    if (!ok) return problem(work, in, step, error);
+    return placeWatermark(s, work, in, turned, step);
+}
+
+imaging::Image addWaterMarkText(const EngineSettings& s, FileWork& work, const imaging::Image& in,
+                                const QString& text) {
+    const QString step = QStringLiteral("Text watermark");
+    const double size = val(s.encodeWatermarkTextFontSize);
+    // Nothing to draw: the file goes on without a watermark.
+    if (text.isEmpty() || !(size > 0) || std::trunc(size * 1.25) < 1) return in;
+    QString error;
+    const QImage picture =
+        imaging::renderTextPicture(text, s.encodeWatermarkTextFont, size, s.WatermarkTextFontColor, &error);
+    if (picture.isNull()) return problem(work, in, step, error);
+    auto wm = imaging::vipsFromQImage(picture, &error);
+    if (!wm) return problem(work, in, step, error);
+    bool ok = true;
+    const vips::VImage turned = rotatedWatermark(s, *wm, &error, &ok);
+    if (!ok) return problem(work, in, step, error);
+    return placeWatermark(s, work, in, turned, step);
+}
+
+} // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// The engine's picture steps: resizing, transparency removal, rotation and mirroring, levels,
+// auto level and the two watermarks. encoderEngine's methods of the same names delegate here.
+//
+// Each step takes the settings snapshot, the file's working values and the current image, and
+// returns the image that replaces it; the input is never changed. Each renders the image into
+// the working colour space first (sRGB when Kcolorprofile begins with "sRGB", else generic RGB)
+// and returns an image tagged with it.
+// Failure: a step that cannot run for this file (a size outside 1..32767, a missing watermark
+// file, a library error) adds a readable line to FileWork::problems and returns the input as it
+// was; it never throws. Thread: any thread, one FileWork per thread. The text watermark needs a
+// QGuiApplication (headless runners use the "offscreen" platform).
+
+#include "engine/EngineSettings.h"
+#include "imaging/Image.h"
+
+#include <QPoint>
+
+#include <functional>
+#include <optional>
+
+namespace engine {
+
+// The colour space the steps work in for this file.
+imaging::ColorSpace workingColorSpace(const FileWork& work);
+
+// The input rendered into the working colour space (RGB or RGBA, 8-bit); nullopt with *error.
+std::optional<imaging::Image> picturePass(const FileWork& work, const imaging::Image& in, QString* error);
+
+// The target size of a resize, in pixels, before any bounds check (sides can be 0, negative or
+// huge; 64-bit so nothing wraps). For units inch, mm and cm it applies the "Change" DPI choice
+// to work.dpi first; a DPI of 0 or less counts as 72.
+struct ScaleTarget {
+    long long width = 0;
+    long long height = 0;
+    bool skip = false;  // Scale Down Only and the source is narrower than the target
+    bool alert = false; // Scale to Fit, inch, kept aspect, portrait source: the alert sound
+};
+ScaleTarget scaleTarget(const EngineSettings& s, FileWork& work, int sourceWidth, int sourceHeight, int width,
+                        int height, bool toFit);
+
+// Where the watermark's top-left corner goes on a W x H image for a w x h watermark; nullopt
+// for a placement outside 0..5 (nothing is drawn).
+std::optional<QPoint> watermarkPosition(const EngineSettings& s, int W, int H, int w, int h);
+
+// The system alert sound that Scale to Fit sounds; the application installs one (it must be
+// safe to call from the engine thread). None by default.
+void setAlertSound(std::function<void()> alert);
+
+imaging::Image DoScaling(const EngineSettings& s, FileWork& work, const imaging::Image& in, int width,
+                         int height);
+imaging::Image DoScalingtoFit(const EngineSettings& s, FileWork& work, const imaging::Image& in, int width,
+                              int height);
+imaging::Image RemovePNGAlpha(const EngineSettings& s, FileWork& work, const imaging::Image& in);
+imaging::Image DoRotate(const EngineSettings& s, FileWork& work, const imaging::Image& in);
+imaging::Image DoHistogram(const EngineSettings& s, FileWork& work, const imaging::Image& in);
+imaging::Image DoAutoLevel(const EngineSettings& s, FileWork& work, const imaging::Image& in);
+imaging::Image addWaterMark(const EngineSettings& s, FileWork& work, const imaging::Image& in);
+imaging::Image addWaterMarkText(const EngineSettings& s, FileWork& work, const imaging::Image& in,
+                                const QString& text);
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Internal: what the file's own bytes say where vips' header does not tell us: the type behind
+// ImageMagick's catch-all loader, and whether a density is really stored (vips reports 72 DPI for
+// files without one). Each reader looks at a bounded part of the file; none throws.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace imaging::detail {
+
+struct Density {
+    double x = 0, y = 0; // dots per inch
+};
+
+struct JfifHeader {
+    int unit = 0; // 0 aspect ratio only, 1 per inch, 2 per cm
+    int x = 0, y = 0;
+    int major = 1, minor = 1;
+};
+
+// The first bytes of the file (enough for every signature below).
+QByteArray readHead(const QString& path, qint64 max = 4096);
+
+// Type identifier for a vips loader nickname ("jpegload"...); for magickload the signature
+// decides (BMP, PSD, PICT, TGA). Empty when the file is not a picture we take.
+QString typeForLoader(const QString& nickname, const QByteArray& head, const QString& path);
+
+std::optional<JfifHeader> jfifHeader(const QByteArray& head);
+// pHYs in pixels per metre when its unit is the metre.
+std::optional<std::pair<qint64, qint64>> pngPixelsPerMeter(const QString& path);
+std::optional<Density> bmpDensity(const QByteArray& head);
+std::optional<Density> psdDensity(const QString& path);
+
+} // namespace imaging::detail

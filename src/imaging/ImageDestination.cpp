@@ -1,0 +1,391 @@
+#include "imaging/ImageDestination.h"
+
+#include "imaging/AtomicFile.h"
+#include "imaging/MagickWriter.h"
+#include "imaging/Metadata.h"
+#include "imaging/PdfDocument.h"
+#include "imaging/PropertyKeys.h"
+#include "imaging/WritePixels.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <cmath>
+#include <optional>
+
+namespace imaging {
+
+namespace {
+
+enum class Format { JPEG, PNG, TIFF, GIF, BMP, TGA, JPEG2000, PICT, PSD, PDF };
+
+std::optional<Format> formatOf(const QString& type) {
+    static const std::pair<const QString*, Format> table[] = {
+        {&Type::JPEG, Format::JPEG},         {&Type::PNG, Format::PNG},
+        {&Type::TIFF, Format::TIFF},         {&Type::GIF, Format::GIF},
+        {&Type::BMP, Format::BMP},           {&Type::TGA, Format::TGA},
+        {&Type::JPEG2000, Format::JPEG2000}, {&Type::PICT, Format::PICT},
+        {&Type::PSD, Format::PSD},           {&Type::PDF, Format::PDF}};
+    for (const auto& [name, format] : table)
+        if (type.compare(*name, Qt::CaseInsensitive) == 0) return format;
+    return std::nullopt;
+}
+
+// The savers' own default quality.
+constexpr int kDefaultQuality = 75;
+
+int vipsQuality(const platform::Dictionary* props) {
+    if (!props) return kDefaultQuality;
+    bool ok = false;
+    const double q = props->lookup(Key::LossyCompressionQuality).toDouble(&ok);
+    if (!ok || !std::isfinite(q)) return kDefaultQuality;
+    // vips takes 1..100; a quality of 0 asks for the smallest file.
+    return std::clamp(int(std::lround(q * 100.0)), 1, 100);
+}
+
+std::optional<double> positive(const QVariant& v) {
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d <= 0.0 || d > 1.0e6) return std::nullopt;
+    return d;
+}
+
+struct Density {
+    double x = 72.0;
+    double y = 72.0;
+};
+
+// From the top-level DPI keys, else the TIFF, JFIF or PNG group; 72 when none says.
+Density densityOf(const platform::Dictionary* props) {
+    if (!props) return {};
+    const auto pair = [](std::optional<double> x, std::optional<double> y,
+                         double scale) -> std::optional<Density> {
+        if (!x && !y) return std::nullopt;
+        return Density{*(x ? x : y) * scale, *(y ? y : x) * scale};
+    };
+    if (auto d = pair(positive(props->lookup(Key::DPIWidth)), positive(props->lookup(Key::DPIHeight)), 1.0))
+        return *d;
+    if (auto tiff = props->child(Key::TIFFDictionary)) {
+        const int unit = tiff->lookup(Key::TIFFResolutionUnit, 2).toInt();
+        if (unit == 2 || unit == 3) {
+            if (auto d = pair(positive(tiff->lookup(Key::TIFFXResolution)),
+                              positive(tiff->lookup(Key::TIFFYResolution)), unit == 3 ? 2.54 : 1.0))
+                return *d;
+        }
+    }
+    if (auto jfif = props->child(Key::JFIFDictionary)) {
+        const int unit = jfif->lookup(Key::JFIFDensityUnit, 1).toInt();
+        if (unit == 1 || unit == 2) {
+            if (auto d = pair(positive(jfif->lookup(Key::JFIFXDensity)),
+                              positive(jfif->lookup(Key::JFIFYDensity)), unit == 2 ? 2.54 : 1.0))
+                return *d;
+        }
+    }
+    if (auto png = props->child(Key::PNGDictionary)) {
+        if (auto d = pair(positive(png->lookup(Key::PNGXPixelsPerMeter)),
+                          positive(png->lookup(Key::PNGYPixelsPerMeter)), 0.0254))
+            return *d;
+    }
+    return {};
+}
+
+bool holdsMetadataGroups(const platform::Dictionary* props) {
+    if (!props) return false;
+    for (const QString* group :
+         {&Key::ExifDictionary, &Key::TIFFDictionary, &Key::GPSDictionary, &Key::IPTCDictionary})
+        if (props->child(*group)) return true;
+    return false;
+}
+
+void appendSegment(QByteArray& out, unsigned char marker, const QByteArray& payload) {
+    const int length = int(payload.size()) + 2;
+    out.append(char(0xFF)).append(char(marker)).append(char(length >> 8)).append(char(length & 0xFF));
+    out.append(payload);
+}
+
+quint16 jfifDensity(double dpi) {
+    return quint16(std::clamp(std::lround(dpi), 1L, 65535L));
+}
+
+// vips writes a stripped JPEG with neither JFIF header nor profile: add both right after SOI.
+QByteArray withJpegHeaders(const QByteArray& jpeg, bool jfif, const Density& density, const QByteArray& icc) {
+    QByteArray headers;
+    if (jfif) {
+        QByteArray app0("JFIF\0\x01\x02", 7);
+        const quint16 x = jfifDensity(density.x), y = jfifDensity(density.y);
+        app0.append(char(1)) // dots per inch
+            .append(char(x >> 8))
+            .append(char(x & 0xFF))
+            .append(char(y >> 8))
+            .append(char(y & 0xFF))
+            .append(char(0))
+            .append(char(0)); // no thumbnail
+        appendSegment(headers, 0xE0, app0);
+    }
+    // ICC profiles go in APP2 chunks of at most 65519 bytes, numbered from 1 (ICC.1 annex B.4).
+    constexpr qsizetype kChunk = 65519;
+    const qsizetype chunks = (icc.size() + kChunk - 1) / kChunk;
+    if (!icc.isEmpty() && chunks <= 255) {
+        for (qsizetype i = 0; i < chunks; ++i) {
+            QByteArray app2("ICC_PROFILE\0", 12);
+            app2.append(char(i + 1)).append(char(chunks)).append(icc.mid(i * kChunk, kChunk));
+            appendSegment(headers, 0xE2, app2);
+        }
+    }
+    QByteArray out;
+    out.reserve(jpeg.size() + headers.size());
+    out.append(jpeg.left(2)).append(headers).append(jpeg.mid(2));
+    return out;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    f.close();
+    if (f.error() != QFileDevice::NoError) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+// vips' JPEG 2000 saver writes no colour box: exiv2 adds the profile.
+bool embedJp2Icc(const QString& path, const QByteArray& icc, QString* error) {
+    try {
+        std::unique_ptr<Exiv2::Image> image(
+            Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()).release());
+        if (!image) throw Exiv2::Error(Exiv2::kerFileOpenFailed);
+        image->readMetadata();
+        Exiv2::DataBuf buf(reinterpret_cast<const Exiv2::byte*>(icc.constData()), long(icc.size()));
+        image->setIccProfile(buf, true);
+        image->writeMetadata();
+        return true;
+    } catch (const Exiv2::AnyError& e) {
+        if (error)
+            *error =
+                QStringLiteral("Cannot embed the colour profile: %1").arg(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+struct Prepared {
+    vips::VImage pixels;
+    QByteArray icc;
+    bool cmyk = false;
+};
+
+// Pixels in a colour model and band count the format holds; metadata fields removed.
+Prepared prepare(const Image& image, Format format) {
+    const bool allowCmyk = format == Format::JPEG || format == Format::TIFF;
+    const bool allowGrey = format == Format::JPEG || format == Format::PNG || format == Format::TIFF ||
+                           format == Format::JPEG2000;
+    const bool allowAlpha = format != Format::JPEG && format != Format::PICT;
+
+    vips::VImage px = detail::toUchar(image.pixels());
+    const QByteArray& icc = image.colorSpace().icc();
+    const detail::IccClass kind = detail::iccClass(icc);
+    Prepared out;
+    if (px.interpretation() == VIPS_INTERPRETATION_CMYK && px.bands() >= 4 && allowCmyk) {
+        out.pixels = px.bands() > 4 ? px.extract_band(0, vips::VImage::option()->set("n", 4)) : px;
+        out.icc = kind == detail::IccClass::Cmyk ? icc : QByteArray();
+        out.cmyk = true;
+    } else if (px.bands() <= 2 && px.interpretation() != VIPS_INTERPRETATION_CMYK && allowGrey &&
+               (kind == detail::IccClass::Gray || kind == detail::IccClass::None)) {
+        out.pixels = px;
+        out.icc = kind == detail::IccClass::Gray ? icc : QByteArray();
+    } else {
+        detail::RgbPixels rgb = detail::toRgb(image);
+        out.pixels = rgb.pixels;
+        out.icc = rgb.icc;
+    }
+    if (!allowAlpha) out.pixels = detail::flattenOnWhite(out.pixels);
+    out.pixels = detail::withoutMetadata(out.pixels);
+    return out;
+}
+
+vips::VImage withDensity(const vips::VImage& in, const Density& density) {
+    // vips keeps resolution in pixels per millimetre.
+    return in.copy(vips::VImage::option()->set("xres", density.x / 25.4)->set("yres", density.y / 25.4));
+}
+
+vips::VImage withIcc(const vips::VImage& in, const QByteArray& icc) {
+    if (icc.isEmpty()) return in;
+    vips::VImage out = in.copy();
+    vips_image_set_blob_copy(out.get_image(), "icc-profile-data", icc.constData(), size_t(icc.size()));
+    return out;
+}
+
+} // namespace
+
+struct ImageDestination::Impl {
+    QString path;
+    QString type;
+    int imageCount = 1;
+    platform::DictionaryRef fileProperties;
+    platform::DictionaryRef properties;
+    std::optional<Image> image;
+    int imagesAdded = 0;
+    bool finalized = false;
+    QString error;
+
+    bool fail(const QString& message) {
+        error = message;
+        return false;
+    }
+    bool encode(Format format, const QString& target, QString* message) const;
+    bool writePdf();
+};
+
+ImageDestination::ImageDestination(const QString& path, const QString& typeIdentifier, int imageCount)
+    : d(std::make_unique<Impl>()) {
+    d->path = path;
+    d->type = typeIdentifier;
+    d->imageCount = imageCount;
+}
+
+ImageDestination::~ImageDestination() = default;
+
+QString ImageDestination::error() const {
+    return d->error;
+}
+
+void ImageDestination::setProperties(const platform::DictionaryRef& fileProperties) {
+    d->fileProperties = fileProperties;
+}
+
+void ImageDestination::addImage(const Image& image, const platform::DictionaryRef& properties) {
+    ++d->imagesAdded;
+    if (d->imagesAdded > d->imageCount) return; // reported by finalize()
+    d->image = image;
+    // A copy: the caller may go on changing its dictionary after handing it over.
+    d->properties = properties ? properties->deepCopy() : nullptr;
+}
+
+bool ImageDestination::Impl::encode(Format format, const QString& target, QString* message) const {
+    const Density density = densityOf(properties.get());
+    const QByteArray targetName = QFile::encodeName(target);
+    switch (format) {
+    case Format::JPEG: {
+        const Prepared p = prepare(*image, format);
+        const vips::VImage px = withDensity(p.pixels, density);
+        // strip: vips would otherwise make up an Exif block of its own; the file's metadata is
+        // written by exiv2 afterwards.
+        VipsBlob* blob = px.jpegsave_buffer(
+            vips::VImage::option()->set("Q", vipsQuality(properties.get()))->set("strip", true));
+        const auto unref = [](VipsBlob* b) { vips_area_unref(VIPS_AREA(b)); };
+        std::unique_ptr<VipsBlob, decltype(unref)> owner(blob, unref);
+        size_t size = 0;
+        const void* data = vips_blob_get(blob, &size);
+        const QByteArray jpeg(static_cast<const char*>(data), qsizetype(size));
+        // JFIF describes grey and YCbCr data only; CMYK JPEGs carry Adobe's marker instead.
+        return writeBytes(target, withJpegHeaders(jpeg, !p.cmyk, density, p.icc), message);
+    }
+    case Format::PNG: {
+        const Prepared p = prepare(*image, format);
+        withIcc(withDensity(p.pixels, density), p.icc).pngsave(targetName.constData());
+        return true;
+    }
+    case Format::TIFF: {
+        const Prepared p = prepare(*image, format);
+        withIcc(withDensity(p.pixels, density), p.icc)
+            .tiffsave(targetName.constData(), vips::VImage::option()
+                                                  ->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW)
+                                                  ->set("predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL)
+                                                  ->set("resunit", VIPS_FOREIGN_TIFF_RESUNIT_INCH));
+        return true;
+    }
+    case Format::GIF: {
+        const Prepared p = prepare(*image, format);
+        p.pixels.gifsave(targetName.constData());
+        return true;
+    }
+    case Format::JPEG2000: {
+        const Prepared p = prepare(*image, format);
+        p.pixels.jp2ksave(targetName.constData(),
+                          vips::VImage::option()->set("Q", vipsQuality(properties.get())));
+        return p.icc.isEmpty() || embedJp2Icc(target, p.icc, message);
+    }
+    case Format::BMP:
+    case Format::TGA:
+    case Format::PICT:
+    case Format::PSD: {
+        const Prepared p = prepare(*image, format);
+        detail::MagickWriteOptions options;
+        options.format = format == Format::BMP    ? detail::MagickFormat::BMP
+                         : format == Format::TGA  ? detail::MagickFormat::TGA
+                         : format == Format::PICT ? detail::MagickFormat::PICT
+                                                  : detail::MagickFormat::PSD;
+        options.icc = p.icc;
+        options.dpiX = density.x;
+        options.dpiY = density.y;
+        const auto bytes = detail::encodeWithMagick(p.pixels, options, message);
+        return bytes && writeBytes(target, *bytes, message);
+    }
+    case Format::PDF:
+        break;
+    }
+    return false;
+}
+
+// One page the size of the image at its density (72 DPI: one point per pixel).
+bool ImageDestination::Impl::writePdf() {
+    const Density density = densityOf(properties.get());
+    double w = image->width() * 72.0 / density.x;
+    double h = image->height() * 72.0 / density.y;
+    // Within PDF's page limit of 200 inches, keeping the proportions.
+    const double fit = std::min({1.0, 14400.0 / w, 14400.0 / h});
+    w = std::max(1.0, w * fit);
+    h = std::max(1.0, h * fit);
+    PdfDocument pdf;
+    if (!pdf.open(path, QString()) || !pdf.addPage(*image, w, h) || !pdf.close()) return fail(pdf.error());
+    return true;
+}
+
+bool ImageDestination::finalize() {
+    if (d->finalized) return d->fail(QStringLiteral("The image has been written already."));
+    d->finalized = true;
+    d->error.clear();
+    const auto format = formatOf(d->type);
+    if (!format) return d->fail(QStringLiteral("Images of type “%1” cannot be written.").arg(d->type));
+    if (d->imageCount != 1 || d->imagesAdded > 1)
+        return d->fail(QStringLiteral("Only one image can be written per file."));
+    if (!d->image || d->image->isNull()) return d->fail(QStringLiteral("No image to write."));
+    if (!detail::isWritableSize(d->image->width(), d->image->height()))
+        return d->fail(QStringLiteral("The image is %1 × %2 pixels; each side must be 1 to 32767 pixels.")
+                           .arg(d->image->width())
+                           .arg(d->image->height()));
+    ensureVips();
+
+    if (*format == Format::PDF) return d->writePdf();
+
+    detail::AtomicFile file(d->path);
+    QString message;
+    if (!file.create(&message)) return d->fail(message);
+    try {
+        if (!d->encode(*format, file.tempPath(), &message))
+            return d->fail(
+                QStringLiteral("Cannot write “%1”: %2").arg(QFileInfo(d->path).fileName(), message));
+    } catch (const vips::VError& e) {
+        return d->fail(QStringLiteral("Cannot write “%1”: %2")
+                           .arg(QFileInfo(d->path).fileName(), QString::fromUtf8(e.what()).trimmed()));
+    }
+    const bool carriesMetadata = *format == Format::JPEG || *format == Format::PNG ||
+                                 *format == Format::TIFF || *format == Format::JPEG2000 ||
+                                 *format == Format::PSD;
+    if (carriesMetadata && holdsMetadataGroups(d->properties.get())) {
+        if (!metadata::write(file.tempPath(), d->type, *d->properties, &message))
+            return d->fail(QStringLiteral("Cannot write the metadata of “%1”: %2")
+                               .arg(QFileInfo(d->path).fileName(), message));
+    }
+    if (!file.commit(&message)) return d->fail(message);
+    return true;
+}
+
+} // namespace imaging

@@ -1,0 +1,356 @@
+#include "imaging/ImageSource.h"
+#include "imaging/FileSniff_p.h"
+#include "imaging/Metadata.h"
+#include "imaging/Metadata_p.h"
+#include "imaging/PropertyKeys.h"
+#include "imaging/VipsLoad_p.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <map>
+
+namespace imaging {
+
+using platform::Dictionary;
+using platform::DictionaryRef;
+
+namespace {
+
+constexpr int kMaxSide = 32767;
+// About 2 GB of RGBA: far beyond any photo, well short of what would take the machine down.
+constexpr qint64 kMaxPixels = qint64(1) << 29;
+
+QByteArray blob(const vips::VImage& im, const char* field) {
+    if (im.get_typeof(field) != VIPS_TYPE_BLOB) return {};
+    size_t len = 0;
+    const void* data = nullptr;
+    if (vips_image_get_blob(im.get_image(), field, &data, &len) || !data) return {};
+    return QByteArray(static_cast<const char*>(data), qsizetype(len));
+}
+
+std::optional<int> intField(const vips::VImage& im, const char* field) {
+    if (im.get_typeof(field) == 0) return std::nullopt;
+    int v = 0;
+    if (vips_image_get_int(im.get_image(), field, &v)) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    return v;
+}
+
+QString colorModel(VipsInterpretation in, int bands) {
+    switch (in) {
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+        return Key::ColorModelGray;
+    case VIPS_INTERPRETATION_CMYK:
+        return Key::ColorModelCMYK;
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABQ:
+    case VIPS_INTERPRETATION_LABS:
+        return Key::ColorModelLab;
+    default:
+        return bands <= 2 ? Key::ColorModelGray : Key::ColorModelRGB;
+    }
+}
+
+int bitsPerSample(VipsBandFormat f) {
+    switch (f) {
+    case VIPS_FORMAT_UCHAR:
+    case VIPS_FORMAT_CHAR:
+        return 8;
+    case VIPS_FORMAT_USHORT:
+    case VIPS_FORMAT_SHORT:
+        return 16;
+    case VIPS_FORMAT_DOUBLE:
+    case VIPS_FORMAT_DPCOMPLEX:
+        return 64;
+    default:
+        return 32;
+    }
+}
+
+// Density from TIFF/Exif resolution tags (unit 2 inch, the default; 3 cm; 1 none).
+std::optional<detail::Density> tiffDensity(const Dictionary& props) {
+    const DictionaryRef tiff = props.child(Key::TIFFDictionary);
+    if (!tiff) return std::nullopt;
+    bool okX = false, okY = false;
+    const double x = tiff->lookup(Key::TIFFXResolution).toDouble(&okX);
+    double y = tiff->lookup(Key::TIFFYResolution).toDouble(&okY);
+    if (!okX || x <= 0) return std::nullopt;
+    if (!okY || y <= 0) y = x;
+    const int unit = tiff->lookup(Key::TIFFResolutionUnit, 2).toInt();
+    if (unit == 3) return detail::Density{x * 2.54, y * 2.54};
+    if (unit == 2) return detail::Density{x, y};
+    return std::nullopt;
+}
+
+// Decoded pixels as the steps take them: 8 bits per band, grey/RGB (+alpha) or CMYK.
+vips::VImage toEightBit(vips::VImage im, bool* madeSRGB) {
+    *madeSRGB = false;
+    const VipsInterpretation in = im.interpretation();
+    if (im.coding() == VIPS_CODING_LABQ) im = im.LabQ2Lab();
+    if (im.coding() == VIPS_CODING_RAD) im = im.rad2float();
+    if (in == VIPS_INTERPRETATION_LAB || in == VIPS_INTERPRETATION_LABS || in == VIPS_INTERPRETATION_LABQ ||
+        in == VIPS_INTERPRETATION_XYZ || in == VIPS_INTERPRETATION_scRGB || in == VIPS_INTERPRETATION_HSV ||
+        in == VIPS_INTERPRETATION_LCH || in == VIPS_INTERPRETATION_CMC || in == VIPS_INTERPRETATION_YXY) {
+        *madeSRGB = true;
+        im = im.colourspace(VIPS_INTERPRETATION_sRGB);
+    } else if (in == VIPS_INTERPRETATION_RGB16) {
+        im = im.colourspace(VIPS_INTERPRETATION_sRGB); // scales colour and alpha by 1/256
+    } else if (in == VIPS_INTERPRETATION_GREY16) {
+        im = im.colourspace(VIPS_INTERPRETATION_B_W);
+    }
+    if (im.format() == VIPS_FORMAT_USHORT) {
+        im = (im >> 8).cast(VIPS_FORMAT_UCHAR);
+    } else if (im.format() == VIPS_FORMAT_SHORT) {
+        im = ((im > 0).ifthenelse(im, 0) >> 7).cast(VIPS_FORMAT_UCHAR);
+    } else if (im.format() != VIPS_FORMAT_UCHAR) {
+        im = im.cast(VIPS_FORMAT_UCHAR); // clips to 0..255
+    }
+    // More bands than the steps know (extra channels of TIFF and PSD): keep colour and alpha.
+    const bool cmyk = im.interpretation() == VIPS_INTERPRETATION_CMYK;
+    const int keep = cmyk ? 4 : (im.bands() >= 3 ? std::min(im.bands(), 4) : im.bands());
+    if (im.bands() > keep) im = im.extract_band(0, vips::VImage::option()->set("n", keep));
+    if (!cmyk) {
+        const VipsInterpretation want = im.bands() <= 2 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
+        if (im.interpretation() != want) im = im.copy(vips::VImage::option()->set("interpretation", want));
+    }
+    return im;
+}
+
+} // namespace
+
+struct ImageSource::Impl {
+    QString path;
+    QString error;
+    QString type;
+    QString loader;
+    int count = 0;
+    qint64 fileSize = 0;
+    QByteArray head;
+    std::optional<vips::VImage> first;
+    mutable std::map<int, DictionaryRef> imageProps;
+
+    std::optional<vips::VImage> header(int index, QString* err) const {
+        if (index == 0 && first) return first;
+        return detail::openWithLoader(loader, path, index, err);
+    }
+    DictionaryRef buildImageProps(int index) const;
+};
+
+ImageSource::ImageSource(const QString& path) : d(std::make_unique<Impl>()) {
+    ensureVips();
+    d->path = path;
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        d->error = QStringLiteral("The file \"%1\" does not exist.").arg(path);
+        return;
+    }
+    d->fileSize = info.size();
+    if (d->fileSize == 0) {
+        d->error = QStringLiteral("The file \"%1\" is empty.").arg(path);
+        return;
+    }
+    d->head = detail::readHead(path, 256 * 1024); // room for Exif and ICC segments before JFIF
+    d->loader = detail::findLoader(path);
+    d->type = d->loader.isEmpty() ? QString() : detail::typeForLoader(d->loader, d->head, path);
+    if (d->type.isEmpty()) {
+        d->error = QStringLiteral("\"%1\" is not a picture file that can be read.").arg(info.fileName());
+        return;
+    }
+    try {
+        QString err;
+        d->first = detail::openWithLoader(d->loader, path, 0, &err);
+        if (!d->first) {
+            d->error = QStringLiteral("Cannot read \"%1\": %2").arg(info.fileName(), err);
+            d->type.clear();
+            return;
+        }
+        d->count = std::max(1, intField(*d->first, "n-pages").value_or(1));
+    } catch (const vips::VError& e) {
+        d->error = QStringLiteral("Cannot read \"%1\": %2")
+                       .arg(info.fileName(), QString::fromUtf8(e.what()).trimmed());
+        d->type.clear();
+        d->first.reset();
+    }
+}
+
+ImageSource::~ImageSource() = default;
+ImageSource::ImageSource(ImageSource&&) noexcept = default;
+ImageSource& ImageSource::operator=(ImageSource&&) noexcept = default;
+
+bool ImageSource::isValid() const {
+    return d->first.has_value();
+}
+QString ImageSource::error() const {
+    return d->error;
+}
+QString ImageSource::path() const {
+    return d->path;
+}
+QString ImageSource::typeIdentifier() const {
+    return d->type;
+}
+int ImageSource::count() const {
+    return isValid() ? d->count : 0;
+}
+
+DictionaryRef ImageSource::properties() const {
+    auto props = Dictionary::create();
+    props->setValue(Key::FileSize, qlonglong(d->fileSize));
+    if (!isValid()) return props;
+    if (d->type == Type::GIF || d->type == Type::TIFF) props->setValue(Key::ImageCount, d->count);
+    if (d->type == Type::GIF) {
+        if (auto loop = intField(*d->first, "loop")) {
+            auto gif = Dictionary::create();
+            gif->setValue(QStringLiteral("LoopCount"), *loop);
+            props->setChild(Key::GIFDictionary, gif);
+        }
+    }
+    return props;
+}
+
+DictionaryRef ImageSource::propertiesAtIndex(int index) const {
+    if (!isValid() || index < 0 || index >= d->count) return nullptr;
+    auto it = d->imageProps.find(index);
+    if (it == d->imageProps.end()) {
+        DictionaryRef built;
+        try {
+            built = d->buildImageProps(index);
+        } catch (const vips::VError&) {
+            built = nullptr;
+        }
+        if (!built) return nullptr;
+        it = d->imageProps.emplace(index, built).first;
+    }
+    return it->second->deepCopy();
+}
+
+DictionaryRef ImageSource::Impl::buildImageProps(int index) const {
+    QString err;
+    const std::optional<vips::VImage> im = header(index, &err);
+    if (!im) return nullptr;
+    auto props = Dictionary::create();
+    props->setValue(Key::PixelWidth, im->width());
+    props->setValue(Key::PixelHeight, im->height());
+    props->setValue(Key::Depth, bitsPerSample(im->format()));
+    props->setValue(Key::HasAlpha, im->has_alpha());
+    props->setValue(Key::ColorModel, colorModel(im->interpretation(), im->bands()));
+    const QByteArray icc = blob(*im, VIPS_META_ICC_NAME);
+    if (!icc.isEmpty()) {
+        const QString name = iccDescription(icc);
+        if (!name.isEmpty()) props->setValue(Key::ProfileName, name);
+    }
+
+    // Exif, TIFF, GPS, IPTC: exiv2 reads the file's first image; vips' Exif block covers the
+    // formats exiv2 0.27 cannot open and the later pages.
+    if (index == 0) metadata::readInto(path, *props);
+    const bool hasExif = props->child(Key::ExifDictionary) || props->child(Key::TIFFDictionary) ||
+                         props->child(Key::GPSDictionary);
+    if (!hasExif) {
+        const QByteArray exif = blob(*im, VIPS_META_EXIF_NAME);
+        if (!exif.isEmpty()) metadata::detail::readExifBlock(exif, *props);
+    }
+    if (type == Type::TIFF && index > 0 && props->hasKey(Key::TIFFDictionary)) {
+        // vips' block for a later page is IFD0's again: that page's tags come from vips' header.
+        props->remove(Key::TIFFDictionary);
+    }
+    if (const DictionaryRef tiff = props->child(Key::TIFFDictionary)) {
+        const int o = tiff->lookup(Key::Orientation).toInt();
+        if (o >= 1 && o <= 8) props->setValue(Key::Orientation, o);
+    }
+
+    std::optional<detail::Density> density;
+    if (type == Type::JPEG) {
+        density = tiffDensity(*props);
+        if (auto jfif = detail::jfifHeader(head)) {
+            auto group = Dictionary::create();
+            group->setValue(Key::JFIFXDensity, jfif->x);
+            group->setValue(Key::JFIFYDensity, jfif->y);
+            group->setValue(Key::JFIFDensityUnit, jfif->unit);
+            group->setValue(QStringLiteral("JFIFVersion"), QVariantList{jfif->major, jfif->minor});
+            if (auto progressive = intField(*im, "interlaced"))
+                group->setValue(QStringLiteral("IsProgressive"), bool(*progressive));
+            props->setChild(Key::JFIFDictionary, group);
+            if (!density && jfif->x > 0 && jfif->y > 0) {
+                if (jfif->unit == 1) density = detail::Density{double(jfif->x), double(jfif->y)};
+                if (jfif->unit == 2) density = detail::Density{jfif->x * 2.54, jfif->y * 2.54};
+            }
+        }
+    } else if (type == Type::PNG) {
+        if (auto ppm = detail::pngPixelsPerMeter(path)) {
+            auto group = Dictionary::create();
+            group->setValue(Key::PNGXPixelsPerMeter, ppm->first);
+            group->setValue(Key::PNGYPixelsPerMeter, ppm->second);
+            props->setChild(Key::PNGDictionary, group);
+            density = detail::Density{ppm->first * 0.0254, ppm->second * 0.0254};
+        }
+    } else if (type == Type::TIFF) {
+        if (index == 0) {
+            density = tiffDensity(*props);
+        } else if (auto unit = vips_image_get_typeof(im->get_image(), "resolution-unit"); unit != 0) {
+            // vips gives pixels per mm; its default of 1 px/mm for a page without tags is not stored.
+            if (std::fabs(im->xres() - 1.0) > 1e-9)
+                density = detail::Density{im->xres() * 25.4, im->yres() * 25.4};
+        }
+    } else if (type == Type::BMP) {
+        density = detail::bmpDensity(head);
+    } else if (type == Type::PSD) {
+        density = detail::psdDensity(path);
+    } else {
+        density = tiffDensity(*props);
+    }
+    if (density) {
+        props->setValue(Key::DPIWidth, density->x);
+        props->setValue(Key::DPIHeight, density->y);
+    }
+
+    if (type == Type::GIF) {
+        auto gif = Dictionary::create();
+        std::vector<int> delays;
+        if (im->get_typeof("delay") == VIPS_TYPE_ARRAY_INT) delays = im->get_array_int("delay");
+        if (!delays.empty()) {
+            const double seconds = delays.front() / 1000.0;
+            gif->setValue(QStringLiteral("UnclampedDelayTime"), seconds);
+            // Browsers and ImageIO treat delays under 0.02 s as 0.1 s.
+            gif->setValue(QStringLiteral("DelayTime"), seconds < 0.011 ? 0.1 : seconds);
+        }
+        if (!gif->isEmpty()) props->setChild(Key::GIFDictionary, gif);
+    }
+    return props;
+}
+
+std::optional<Image> ImageSource::createImageAtIndex(int index, QString* error) const {
+    const auto fail = [&](const QString& text) -> std::optional<Image> {
+        if (error) *error = text;
+        return std::nullopt;
+    };
+    if (!isValid()) return fail(d->error);
+    if (index < 0 || index >= d->count)
+        return fail(QStringLiteral("\"%1\" has no image %2.").arg(d->path).arg(index));
+    const QString name = QFileInfo(d->path).fileName();
+    try {
+        QString err;
+        // A fresh load each time: the header image of index 0 stays cheap for property reads.
+        std::optional<vips::VImage> im = detail::openWithLoader(d->loader, d->path, index, &err);
+        if (!im) return fail(QStringLiteral("Cannot read \"%1\": %2").arg(name, err));
+        const qint64 w = im->width(), h = im->height();
+        if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
+            return fail(QStringLiteral("\"%1\" is too large (%2 x %3 pixels).").arg(name).arg(w).arg(h));
+        bool madeSRGB = false;
+        vips::VImage pixels = toEightBit(*im, &madeSRGB);
+        // Decode now, once: a damaged file fails here with a message rather than in a later step,
+        // and the steps (several passes, rotations, picture conversions) read memory, not the file.
+        pixels = pixels.copy_memory();
+        ColorSpace cs = madeSRGB ? ColorSpace::sRGB() : ColorSpace::fromIcc(blob(*im, VIPS_META_ICC_NAME));
+        return Image(pixels, cs);
+    } catch (const vips::VError& e) {
+        vips_error_clear();
+        return fail(
+            QStringLiteral("Cannot decode \"%1\": %2").arg(name, QString::fromUtf8(e.what()).trimmed()));
+    }
+}
+
+} // namespace imaging

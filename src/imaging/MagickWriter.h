@@ -1,0 +1,29 @@
+#pragma once
+// Internal: encodes BMP, TGA, PICT and PSD through Magick++ (ImageMagick's own savers keep the
+// density and the ICC profile, and write PSD at 8 bits per channel with RLE compression, which
+// vips' magicksave does not). Returns the encoded file in memory; the caller writes it.
+// Any thread (ImageMagick is thread-safe once initialised by ensureVips()). Never throws.
+
+#include <QByteArray>
+#include <QString>
+
+#include <vips/vips8>
+
+#include <optional>
+
+namespace imaging::detail {
+
+enum class MagickFormat { BMP, TGA, PICT, PSD };
+
+struct MagickWriteOptions {
+    MagickFormat format = MagickFormat::PSD;
+    QByteArray icc;     // embedded when not empty (PSD, BMP, PICT; TGA carries none)
+    double dpiX = 72.0; // pixels per inch
+    double dpiY = 72.0;
+};
+
+// pixels: 8-bit sRGB, 3 or 4 bands (the alpha kept). std::nullopt with *error on failure.
+std::optional<QByteArray> encodeWithMagick(const vips::VImage& pixels, const MagickWriteOptions& options,
+                                           QString* error);
+
+} // namespace imaging::detail

@@ -1,0 +1,71 @@
+#include "imaging/VipsLoad_p.h"
+
+#include <QFile>
+
+namespace imaging::detail {
+
+QString takeVipsError(const QString& fallback) {
+    char* text = vips_error_buffer_copy();
+    QString s = QString::fromUtf8(text ? text : "").trimmed();
+    g_free(text);
+    return s.isEmpty() ? fallback : s;
+}
+
+QString findLoader(const QString& path) {
+    // The trailing "[]" gives vips an empty option string, so brackets inside the path stay.
+    const QByteArray name = QFile::encodeName(path) + "[]";
+    const char* loader = vips_foreign_find_load(name.constData());
+    if (!loader) {
+        vips_error_clear();
+        return {};
+    }
+    const GType type = g_type_from_name(loader);
+    const char* nick = type ? vips_nickname_find(type) : nullptr;
+    return QString::fromLatin1(nick ? nick : loader);
+}
+
+static bool hasArgument(VipsOperation* op, const char* name) {
+    GParamSpec* pspec = nullptr;
+    VipsArgumentClass* argClass = nullptr;
+    VipsArgumentInstance* argInstance = nullptr;
+    return vips_object_get_argument(VIPS_OBJECT(op), name, &pspec, &argClass, &argInstance) == 0;
+}
+
+std::optional<vips::VImage> openWithLoader(const QString& loader, const QString& path, int page,
+                                           QString* error) {
+    const QByteArray nick = loader.toLatin1();
+    const QByteArray file = QFile::encodeName(path);
+    VipsOperation* op = vips_operation_new(nick.constData());
+    if (!op) {
+        if (error) *error = takeVipsError(QStringLiteral("No loader for \"%1\".").arg(path));
+        return std::nullopt;
+    }
+    g_object_set(op, "filename", file.constData(), nullptr);
+    if (hasArgument(op, "access")) g_object_set(op, "access", VIPS_ACCESS_RANDOM, nullptr);
+    if (hasArgument(op, "fail_on")) g_object_set(op, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+    if (page > 0) {
+        if (!hasArgument(op, "page")) {
+            g_object_unref(op);
+            if (error) *error = QStringLiteral("\"%1\" holds a single image.").arg(path);
+            return std::nullopt;
+        }
+        g_object_set(op, "page", page, nullptr);
+    }
+    if (vips_object_build(VIPS_OBJECT(op))) {
+        if (error) *error = takeVipsError(QStringLiteral("Cannot read \"%1\".").arg(path));
+        vips_object_unref_outputs(VIPS_OBJECT(op));
+        g_object_unref(op);
+        return std::nullopt;
+    }
+    VipsImage* out = nullptr;
+    g_object_get(op, "out", &out, nullptr); // takes a reference of its own
+    vips_object_unref_outputs(VIPS_OBJECT(op));
+    g_object_unref(op);
+    if (!out) {
+        if (error) *error = QStringLiteral("Cannot read \"%1\".").arg(path);
+        return std::nullopt;
+    }
+    return vips::VImage(out); // steals that reference
+}
+
+} // namespace imaging::detail

@@ -1,0 +1,23 @@
+#pragma once
+// Renders an image into an RGB working colour space: pixels are converted from the image's own
+// profile to the target profile when it has one that differs; grey becomes RGB, CMYK becomes
+// RGB (through the built-in CMYK profile when the image has none). Alpha is kept. The result is
+// 8-bit RGB or RGBA with the sRGB interpretation, tagged with `target`.
+// Any thread. nullopt with *error on failure (sides outside 1..32767, a broken profile...).
+
+#include "imaging/Image.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace imaging {
+
+std::optional<Image> renderToRGB(const Image& in, const ColorSpace& target, QString* error = nullptr);
+
+// A decoded file's pixels (any depth, grey/RGB/CMYK, with its embedded profile in the vips
+// header when it has one) as an Image in the target space: used for watermark pictures.
+std::optional<Image> renderLoadedToRGB(const vips::VImage& loaded, const ColorSpace& target,
+                                       QString* error = nullptr);
+
+} // namespace imaging

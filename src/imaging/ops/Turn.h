@@ -1,0 +1,29 @@
+#pragma once
+// Turns and mirrors. Any thread; the input is never changed. nullopt with *error set on failure.
+// Directions are those of the settings rows: positive angles and quarter turns go clockwise as
+// the picture is seen on screen (origin top left).
+
+#include <QString>
+
+#include <vips/vips8>
+
+#include <optional>
+#include <vector>
+
+namespace imaging {
+
+// quarters clockwise, taken modulo 4 (negative values turn counterclockwise); exact, no filtering.
+std::optional<vips::VImage> quarterTurn(const vips::VImage& in, int quarters, QString* error = nullptr);
+
+// Turns by any angle in degrees, clockwise for positive angles. The frame grows to hold the whole
+// turned picture; uncovered areas get `background` (one value per band, 0..255). Multiples of
+// 90 degrees take the exact quarter turn. Bilinear filtering; alpha is filtered premultiplied.
+std::optional<vips::VImage> rotateByAngle(const vips::VImage& in, double degrees,
+                                          const std::vector<double>& background, QString* error = nullptr);
+
+// Left and right swap.
+std::optional<vips::VImage> mirrorHorizontal(const vips::VImage& in, QString* error = nullptr);
+// Top and bottom swap.
+std::optional<vips::VImage> mirrorVertical(const vips::VImage& in, QString* error = nullptr);
+
+} // namespace imaging

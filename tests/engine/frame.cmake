@@ -1,0 +1,5 @@
+vantrell_add_test(NAME test_outputnaming SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_outputnaming.cpp LIBS engine)
+vantrell_add_test(NAME test_translations SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_translations.cpp LIBS engine)
+vantrell_add_test(NAME test_engineloop SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_engineloop.cpp LIBS engine)
+vantrell_add_test(NAME test_runner SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_runner.cpp LIBS engine)
+add_dependencies(test_runner vantrell-run)

@@ -1,0 +1,119 @@
+#include "engine/OutputNaming.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace engine;
+
+namespace {
+void touch(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+} // namespace
+
+class TestOutputNaming : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void formatTable_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("pdfSeperated");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("combined");
+        QTest::newRow("same JPG") << 0 << "/a/photo.JPG" << false << ".jpg" << "public.jpeg" << false;
+        QTest::newRow("same tif") << 0 << "/a/scan.tif" << false << ".tiff" << "public.tiff" << false;
+        QTest::newRow("same pct") << 0 << "/a/old.pct" << false << ".pict" << "com.apple.pict" << false;
+        QTest::newRow("same heic") << 0 << "/a/x.heic" << false << ".jpg" << "public.jpeg" << false;
+        QTest::newRow("same none") << 0 << "/a/noext" << false << ".jpg" << "public.jpeg" << false;
+        QTest::newRow("same pdf, one doc") << 0 << "/a/x.PDF" << true << "" << "" << true;
+        QTest::newRow("jpeg") << 1 << "/a/x.png" << false << ".jpg" << "public.jpeg" << false;
+        QTest::newRow("png") << 2 << "/a/x" << false << ".png" << "public.png" << false;
+        QTest::newRow("tiff") << 3 << "/a/x" << false << ".tiff" << "public.tiff" << false;
+        QTest::newRow("gif") << 4 << "/a/x" << false << ".gif" << "com.compuserve.gif" << false;
+        QTest::newRow("bmp") << 5 << "/a/x" << false << ".bmp" << "com.microsoft.bmp" << false;
+        QTest::newRow("tga") << 6 << "/a/x" << false << ".tga" << "com.truevision.tga-image" << false;
+        QTest::newRow("jp2") << 7 << "/a/x" << false << ".jp2" << "public.jpeg-2000" << false;
+        QTest::newRow("pict") << 8 << "/a/x" << false << ".pict" << "com.apple.pict" << false;
+        QTest::newRow("psd") << 9 << "/a/x" << false << ".psd" << "com.adobe.photoshop-image" << false;
+        QTest::newRow("pdf") << 10 << "/a/x" << false << ".pdf" << "com.adobe.pdf" << false;
+        QTest::newRow("pdf, one doc") << 10 << "/a/x" << true << "" << "" << true;
+        QTest::newRow("out of range") << 42 << "/a/x" << false << ".jpg" << "public.jpeg" << false;
+    }
+    void formatTable() {
+        QFETCH(int, row);
+        QFETCH(QString, source);
+        QFETCH(bool, pdfSeperated);
+        const OutputFormat f = lookupFormat(getFormat(row, source), pdfSeperated);
+        QTEST(f.extension, "extension");
+        QTEST(f.typeIdentifier, "type");
+        QTEST(f.combinedPdf, "combined");
+    }
+
+    void naming_data() {
+        QTest::addColumn<QString>("prefixField"); // encodeSuffix, labelled "Prefix:"
+        QTest::addColumn<QString>("suffixField"); // encodePrefix, labelled "Suffix:"
+        QTest::addColumn<QString>("subFolder");
+        QTest::addColumn<bool>("sameFolder");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QStringList>("existing"); // relative to the output folder
+        QTest::addColumn<QString>("source");       // relative to the source folder
+        QTest::addColumn<QString>("expected");     // relative to the base folder
+        const QStringList none;
+        QTest::newRow("prefix and suffix")
+            << "new_" << "_web" << "" << false << false << none << "beach.png" << "new_beach_web.jpg";
+        QTest::newRow("sub-folder loses colon")
+            << "" << "" << "Image:Set" << false << false << none << "beach.png" << "ImageSet/beach.jpg";
+        QTest::newRow("separators removed")
+            << "../" << "/x" << "a/../b" << false << false << none << "beach.png" << "a..b/..beachx.jpg";
+        QTest::newRow("dot-dot sub-folder is none")
+            << "" << "" << ".." << false << false << none << "beach.png" << "beach.jpg";
+        QTest::newRow("exists, overwrite off")
+            << "p_" << "" << "" << false << false << QStringList{"p_beach.jpg"} << "beach.png" << "beach_1.jpg";
+        QTest::newRow("exists, overwrite on")
+            << "" << "" << "" << false << true << QStringList{"beach.jpg"} << "beach.png" << "beach.jpg";
+        QTest::newRow("_1 taken too, overwrite off")
+            << "" << "" << "" << false << false << QStringList{"beach.jpg", "beach_1.jpg"} << "beach.png"
+            << "beach_2.jpg";
+        QTest::newRow("the source itself, overwrite on")
+            << "" << "" << "" << true << true << none << "beach.jpg" << "beach_1.jpg";
+    }
+    void naming() {
+        QFETCH(QString, prefixField);
+        QFETCH(QString, suffixField);
+        QFETCH(QString, subFolder);
+        QFETCH(bool, sameFolder);
+        QFETCH(bool, overwrite);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, source);
+        QFETCH(QString, expected);
+
+        QTemporaryDir srcDir, outDir;
+        const QString src = srcDir.filePath(source);
+        touch(src);
+        const QString base = sameFolder ? srcDir.path() : outDir.path();
+        for (const QString& e : existing) touch(QDir(base).filePath(e));
+
+        EngineSettings s;
+        s.encodeSuffix = prefixField;
+        s.encodePrefix = suffixField;
+        s.DestinationFolderName = subFolder;
+        s.sameFolderasSource = sameFolder;
+        s.EncodeOverwriteFiles = overwrite;
+        const NamingResult r = CreateOutputFile(s, outDir.path(), src, ".jpg");
+        QCOMPARE(r.path, QDir(base).filePath(expected));
+        QVERIFY(QFileInfo(r.path).absolutePath().startsWith(base));
+    }
+
+    void noOutputFolderIsAnError() {
+        EngineSettings s;
+        const NamingResult r = CreateOutputFile(s, QString(), "/tmp/x.png", ".jpg");
+        QVERIFY(r.path.isEmpty());
+        QVERIFY(!r.error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOutputNaming)
+#include "test_outputnaming.moc"

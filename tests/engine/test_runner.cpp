@@ -1,0 +1,126 @@
+// Drives the headless runner the way the checks and benchmarks do.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vips/vips8>
+
+namespace {
+
+QString runnerPath() { return qEnvironmentVariable("VANTRELL_BINARY_DIR") + "/bench/vantrell-run"; }
+
+struct Run {
+    int exitCode = -1;
+    QStringList lines;
+    QString err;
+};
+
+Run runRunner(const QStringList& args, const QString& home = {}) {
+    QProcess p;
+    if (!home.isEmpty()) {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_DATA_HOME", home + "/.local/share");
+        p.setProcessEnvironment(env);
+    }
+    p.start(runnerPath(), args);
+    p.waitForFinished(300000);
+    Run r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString exiv2(const QStringList& args) {
+    QProcess p;
+    p.start("exiv2", args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A JPEG, a PNG and a TIFF; the JPEG carries an Exif original date.
+void makeSources(const QString& dir) {
+    vips::VImage img = vips::VImage::black(23, 13, vips::VImage::option()->set("bands", 3)).linear(1, 90).cast(VIPS_FORMAT_UCHAR);
+    img.jpegsave((dir + "/a.jpg").toUtf8().constData());
+    img.pngsave((dir + "/b.png").toUtf8().constData());
+    img.tiffsave((dir + "/c.tiff").toUtf8().constData());
+    exiv2({"-M", "set Exif.Photo.DateTimeOriginal 2001:02:03 04:05:06", dir + "/a.jpg"});
+}
+
+} // namespace
+
+class TestRunner : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(QFile::exists(runnerPath()), qPrintable(runnerPath()));
+        VIPS_INIT("test");
+    }
+
+    void badArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unknown name") << QStringList{"--set", "noSuchField=1", "--out", "/tmp", "x.jpg"};
+        QTest::newRow("bad switch value") << QStringList{"--set", "copyEXIF=yes", "--out", "/tmp", "x.jpg"};
+        QTest::newRow("no out") << QStringList{"x.jpg"};
+        QTest::newRow("bad date") << QStringList{"--date", "yesterday", "--out", "/tmp", "x.jpg"};
+        QTest::newRow("unknown option") << QStringList{"--fast", "--out", "/tmp", "x.jpg"};
+    }
+    void badArguments() {
+        QFETCH(QStringList, args);
+        const Run r = runRunner(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(!r.err.isEmpty());
+    }
+
+    void everyFormatWithAndWithoutMetadata_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("ext");
+        const char* exts[] = {".jpg", ".png", ".tiff", ".gif", ".bmp", ".tga", ".jp2", ".pict", ".psd", ".pdf"};
+        for (int f = 1; f <= 10; ++f) QTest::newRow(exts[f - 1]) << f << QString(exts[f - 1]);
+    }
+    void everyFormatWithAndWithoutMetadata() {
+        QFETCH(int, format);
+        QFETCH(QString, ext);
+        QTemporaryDir src, out;
+        makeSources(src.path());
+        for (int copy = 0; copy <= 1; ++copy) {
+            const QString outDir = out.filePath(QString::number(copy));
+            const Run r = runRunner({"--set", QString("encodeFormat=%1").arg(format), "--set",
+                                     QString("copyEXIF=%1").arg(copy), "--out", outDir, src.path()});
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(r.lines.last(), QString("converted 3, failed 0"));
+            for (const QString& line : r.lines.mid(0, 3)) {
+                const QStringList parts = line.split('\t');
+                QCOMPARE(parts.value(0), QString("ok"));
+                QVERIFY2(parts.value(2).endsWith(ext), qPrintable(line));
+                QVERIFY(QFileInfo(parts.value(2)).size() > 0);
+            }
+            if (format == 1) {
+                const QString tags = exiv2({"-pa", outDir + "/a.jpg"});
+                QCOMPARE(tags.contains("2001:02:03 04:05:06"), copy == 1);
+            }
+        }
+    }
+
+    void failuresAreReportedAndTheRunEnds() {
+        QTemporaryDir src, out;
+        makeSources(src.path());
+        const Run r = runRunner({"--out", out.path(), src.filePath("a.jpg"), src.filePath("missing.png")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.last(), QString("converted 1, failed 1"));
+        QVERIFY(r.lines.filter(QRegularExpression("^failed\t.*missing.png\t.+")).size() == 1);
+    }
+
+    void trashMovesOnlyConvertedSources() {
+        QTemporaryDir home, src, out;
+        makeSources(src.path());
+        const Run r = runRunner({"--trash", "--out", out.path(), src.filePath("a.jpg")}, home.path());
+        QCOMPARE(r.lines.last(), QString("converted 1, failed 0"));
+        QVERIFY(!QFile::exists(src.filePath("a.jpg")));
+        QVERIFY(QFile::exists(home.path() + "/.local/share/Trash/files/a.jpg"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunner)
+#include "test_runner.moc"

@@ -59,7 +59,7 @@ measure vantrell "$runner" --set encodeFormat=1 --set compressionValue=0.85 --se
     --set encoderencodeWidth=1600 --set encoderencodeHeight=1200 \
     --set encodeWidth=1600 --set encodeHeight=1200 --out "$work/out" "$work/src"
 measure vipsthumbnail sh -c "vipsthumbnail '$work'/src/*.jpg --size 1600x1200 -o '$work/out/%s.jpg[Q=85]'"
-measure gm-mogrify sh -c "gm mogrify -output-directory '$work/out' -resize 1600x1200 -quality 85 '$work'/src/*.jpg"
+measure gm-mogrify sh -c "cd '$work/src' && gm mogrify -output-directory '$work/out' -resize 1600x1200 -quality 85 *.jpg"
 measure im-mogrify sh -c "mogrify -path '$work/out' -resize 1600x1200 -quality 85 '$work'/src/*.jpg"
 
 echo

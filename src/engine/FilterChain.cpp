@@ -11,46 +11,17 @@
 #include <limits>
 
 using namespace imaging;
+#include "platform/Numbers.h"
 
 namespace engine {
 
-namespace {
+using platform::Val;
 
-// The number at the start of a text (point as decimal separator), 0 when there is none.
-double val(const QString& text) {
-    const QString t = text.trimmed();
-    int i = 0;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
-    const int digitsFrom = i;
-    while (i < t.size() && t[i].isDigit())
-        ++i;
-    if (i < t.size() && t[i] == u'.') {
-        ++i;
-        while (i < t.size() && t[i].isDigit())
-            ++i;
-    }
-    if (i == digitsFrom || (i == digitsFrom + 1 && t[digitsFrom] == u'.')) return 0;
-    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
-        int j = i + 1;
-        if (j < t.size() && (t[j] == u'+' || t[j] == u'-')) ++j;
-        if (j < t.size() && t[j].isDigit()) {
-            while (j < t.size() && t[j].isDigit())
-                ++j;
-            i = j;
-        }
-    }
-    bool ok = false;
-    const double v = t.left(i).toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
-}
+namespace {
 
 // A double made a 32-bit whole number by dropping its fraction; out-of-range values saturate
 // instead of being undefined.
-long long whole(double v) {
-    if (!std::isfinite(v)) return 0;
-    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    return static_cast<long long>(std::trunc(std::clamp(v, lo, hi)));
-}
+long long whole(double v) { return platform::toInt32(v); }
 
 // Runs one filter on the current image; a filter that fails is left out and reported.
 template <class Filter> void apply(CIImage& current, Filter& filter, FileWork& work) {
@@ -135,10 +106,10 @@ void crop(const EngineSettings& s, FileWork& work, CIImage& current) {
 CropRequest cropRequest(const EngineSettings& s, FileWork& work, int W, int H) {
     CropRequest r;
     if (s.encodeResolution != 2) return r;
-    const double X = val(s.encodeCropPosX), Y = val(s.encodeCropPosY);
-    const double CW = val(s.encodeCropWidth), CH = val(s.encodeCropHeight);
+    const double X = Val(s.encodeCropPosX), Y = Val(s.encodeCropPosY);
+    const double CW = Val(s.encodeCropWidth), CH = Val(s.encodeCropHeight);
     auto dpiValue = [&]() -> double {
-        if (s.encodedpi == 1) work.dpi = int(whole(val(s.encodeNewDPI)));
+        if (s.encodedpi == 1) work.dpi = int(whole(Val(s.encodeNewDPI)));
         return work.dpi;
     };
     switch (s.encodeUnit) {

@@ -12,6 +12,8 @@
 #include "imaging/ops/Turn.h"
 
 #include <QFile>
+#include "platform/Numbers.h"
+
 #include <QFileInfo>
 
 #include <cmath>
@@ -19,38 +21,9 @@
 
 namespace engine {
 
-namespace {
+using platform::Val;
 
-// The decimal number at the start of a text (point as separator), 0 when there is none.
-double val(const QString& text) {
-    const QString t = text.trimmed();
-    int i = 0;
-    const int n = int(t.size());
-    if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
-    const int digitsStart = i;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128)
-        ++i;
-    bool any = i > digitsStart;
-    if (i < n && t[i] == u'.') {
-        const int f = ++i;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128)
-            ++i;
-        any = any || i > f;
-    }
-    if (!any) return 0;
-    // An exponent counts only when digits follow it.
-    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
-        int j = i + 1;
-        if (j < n && (t[j] == u'+' || t[j] == u'-')) ++j;
-        const int e = j;
-        while (j < n && t[j].isDigit() && t[j].unicode() < 128)
-            ++j;
-        if (j > e) i = j;
-    }
-    bool ok = false;
-    const double v = t.left(i).toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
-}
+namespace {
 
 // Drops the fraction toward zero; values far past any picture size are held at a bound so the
 // conversion stays defined.
@@ -167,7 +140,7 @@ ScaleTarget scaleTarget(const EngineSettings& s, FileWork& work, int sourceWidth
     const double A = SH != 0 ? SW / SH : 0;
     double D = 72;
     if (unit >= 2 && unit <= 4) {
-        if (s.encodedpi == 1) work.dpi = int(whole(val(s.encodeNewDPI)));
+        if (s.encodedpi == 1) work.dpi = int(whole(Val(s.encodeNewDPI)));
         // A DPI of zero or less would make every size zero or negative: take the usual 72.
         if (work.dpi <= 0) work.dpi = 72;
         D = work.dpi;
@@ -215,8 +188,8 @@ std::optional<QPoint> watermarkPosition(const EngineSettings& s, int W, int H, i
     auto clampInt = [](long long v) { return int(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
     switch (s.VideoWatermarkPos) {
     case 0:
-        return QPoint(clampInt(whole(W / 100.0 * val(s.WatermarkPosLeft))),
-                      clampInt(whole(H / 100.0 * val(s.WatermarkPosTop))));
+        return QPoint(clampInt(whole(W / 100.0 * Val(s.WatermarkPosLeft))),
+                      clampInt(whole(H / 100.0 * Val(s.WatermarkPosTop))));
     case 1:
         return QPoint(10, 10);
     case 2:
@@ -285,7 +258,7 @@ imaging::Image DoRotate(const EngineSettings& s, FileWork& work, const imaging::
         break;
     case 4: {
         const std::vector<double> opaqueWhite(px->bands(), 255.0);
-        px = imaging::rotateByAngle(*px, val(s.encodeRotateAngle), opaqueWhite, &error);
+        px = imaging::rotateByAngle(*px, Val(s.encodeRotateAngle), opaqueWhite, &error);
         if (px && (!imaging::ops::sideInRange(px->width()) || !imaging::ops::sideInRange(px->height())))
             return problem(work, in, step, imaging::ops::sizeError(px->width(), px->height()));
         break;
@@ -347,7 +320,7 @@ imaging::Image addWaterMark(const EngineSettings& s, FileWork& work, const imagi
 imaging::Image addWaterMarkText(const EngineSettings& s, FileWork& work, const imaging::Image& in,
                                 const QString& text) {
     const QString step = QStringLiteral("Text watermark");
-    const double size = val(s.encodeWatermarkTextFontSize);
+    const double size = Val(s.encodeWatermarkTextFontSize);
     // Nothing to draw: the file goes on without a watermark.
     if (text.isEmpty() || !(size > 0) || std::trunc(size * 1.25) < 1) return in;
     QString error;

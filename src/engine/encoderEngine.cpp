@@ -108,6 +108,7 @@ void encoderEngine::Event_Run() {
     DestinationFolderName = cleanFolderName(DestinationFolderName);
 
     CombinedPdf pdf;
+    QVector<quint64> pageIds; // entries marked for a page of the document, until it is written
     QString inWork;
     try {
         for (int index = 0;; ++index) {
@@ -130,6 +131,7 @@ void encoderEngine::Event_Run() {
                     // needs the output (Trash) waits for that.
                     ++GlobalProperties::fototeller;
                     files_->setSubtitle(entry->id, FileList::readyMark());
+                    pageIds << entry->id;
                     Outcome o{entry->path, r.output, r.problems.join("; "), true};
                     record(o);
                 } else {
@@ -150,6 +152,11 @@ void encoderEngine::Event_Run() {
     }
 
     const QString pdfError = pdf.close();
+    if (!pdfError.isEmpty() && files_) {
+        // The document was not written: its pages' entries are not converted after all.
+        for (quint64 id : pageIds) files_->setSubtitle(id, QString());
+        GlobalProperties::fototeller -= pageIds.size();
+    }
     if (!pdf.pages().isEmpty()) {
         QMutexLocker lock(&mutex_);
         for (Outcome& o : outcomes_) {

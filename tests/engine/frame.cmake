@@ -3,3 +3,5 @@ vantrell_add_test(NAME test_translations SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_
 vantrell_add_test(NAME test_engineloop SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_engineloop.cpp LIBS engine)
 vantrell_add_test(NAME test_runner SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_runner.cpp LIBS engine)
 add_dependencies(test_runner vantrell-run)
+vantrell_add_test(NAME test_convertfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_convertfile.cpp LIBS engine)
+vantrell_add_test(NAME test_combinedpdf SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_combinedpdf.cpp LIBS engine)

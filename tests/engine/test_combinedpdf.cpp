@@ -1,0 +1,121 @@
+// The one PDF document of a batch: named after its first page's source, one page per file.
+#include "app/FileList.h"
+#include "batch/GlobalProperties.h"
+#include "engine/CombinedPdf.h"
+#include "engine/encoderEngine.h"
+#include "imaging/SourceFixtures.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString makeSource(const QString& dir, const QString& name, int w, int h) {
+    const QString p = QDir(dir).filePath(name);
+    fixtures::gradient(w, h).pngsave(p.toUtf8().constData());
+    return p;
+}
+
+// "Pages: N" and each page's size in points, from pdfinfo.
+QStringList pageSizes(const QString& pdf) {
+    const QString info = QString::fromUtf8(fixtures::run("pdfinfo", {"-f", "1", "-l", "99", pdf}));
+    QStringList sizes;
+    QRegularExpression re("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts");
+    for (auto it = re.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QString("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+} // namespace
+
+class TestCombinedPdf : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pageSize_data() {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("pw");
+        QTest::addColumn<int>("ph");
+        QTest::newRow("1000x800") << 1000 << 800 << 500 << 400;
+        QTest::newRow("640x480") << 640 << 480 << 500 << 375;
+        QTest::newRow("3000x2000") << 3000 << 2000 << 500 << 333;
+        QTest::newRow("2000x3000") << 2000 << 3000 << 333 << 500;
+        QTest::newRow("501x100") << 501 << 100 << 500 << 99;
+        QTest::newRow("500x500") << 500 << 500 << 500 << 500;
+        QTest::newRow("400x300") << 400 << 300 << 400 << 300;
+    }
+    void pageSize() {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        int pw = 0, ph = 0;
+        engine::pdfPageSize(w, h, &pw, &ph);
+        QTEST(pw, "pw");
+        QTEST(ph, "ph");
+    }
+
+    void oneDocumentForTheBatch() {
+        QTemporaryDir src, out;
+        FileList list;
+        const auto ids = list.append({makeSource(src.path(), "skipped.png", 40, 30),
+                                      makeSource(src.path(), "first.png", 1000, 800),
+                                      makeSource(src.path(), "second.png", 400, 300),
+                                      makeSource(src.path(), "third.png", 2000, 3000)});
+        list.setSubtitle(ids[0], "Ready");
+        GlobalProperties::setOutputFolder(out.path());
+        GlobalProperties::cancelProcess = false;
+        auto e = std::make_shared<encoderEngine>(&list);
+        static_cast<engine::EngineSettings&>(*e) = engine::EngineSettings::windowDefaults();
+        e->encodeFormat = 10;
+        e->encodePDFSeperated = true;
+        e->start();
+        QVERIFY(e->wait(60000));
+        QVERIFY(e->processDone);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"first.pdf"});
+        QCOMPARE(pageSizes(out.filePath("first.pdf")), (QStringList{"500x400", "400x300", "333x500"}));
+        QVERIFY(GlobalProperties::OpeninFinderFile().isEmpty());
+        QCOMPARE(GlobalProperties::fototeller.load(), 3);
+    }
+
+    void cancelKeepsThePagesMadeSoFar() {
+        QTemporaryDir src, out;
+        FileList list;
+        for (int i = 0; i < 5; ++i) list.append({makeSource(src.path(), QString("p%1.png").arg(i), 50, 40)});
+        GlobalProperties::setOutputFolder(out.path());
+        GlobalProperties::cancelProcess = false;
+        auto e = std::make_shared<encoderEngine>(&list);
+        static_cast<engine::EngineSettings&>(*e) = engine::EngineSettings::windowDefaults();
+        e->encodeFormat = 10;
+        e->encodePDFSeperated = true;
+        e->onFileStarted = [](int index) {
+            if (index == 1) GlobalProperties::cancelProcess = true;
+        };
+        e->start();
+        QVERIFY(e->wait(60000));
+        GlobalProperties::cancelProcess = false;
+        QCOMPARE(pageSizes(out.filePath("p0.pdf")).size(), 2);
+    }
+
+    void noDocumentMeansFailedFiles() {
+        QTemporaryDir src, out;
+        FileList list;
+        list.append({makeSource(src.path(), "a.png", 20, 20), makeSource(src.path(), "b.png", 20, 20)});
+        const QString notAFolder = out.filePath("file");
+        QVERIFY(fixtures::writeBytes(notAFolder, "x"));
+        GlobalProperties::setOutputFolder(notAFolder);
+        auto e = std::make_shared<encoderEngine>(&list);
+        static_cast<engine::EngineSettings&>(*e) = engine::EngineSettings::windowDefaults();
+        e->encodeFormat = 10;
+        e->encodePDFSeperated = true;
+        e->PrefMovetotrash = true;
+        e->start();
+        QVERIFY(e->wait(60000));
+        QCOMPARE(e->failures().size(), 2);
+        QVERIFY(list.at(0)->subtitle.isEmpty());
+        QVERIFY(QFile::exists(src.filePath("a.png")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCombinedPdf)
+#include "test_combinedpdf.moc"

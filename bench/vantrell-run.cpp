@@ -141,5 +141,6 @@ int main(int argc, char** argv) {
         }
     }
     out << "converted " << converted << ", failed " << failed << "\n";
+    // The checks that drive the runner read failures from its lines: 0 means the run ended.
     return 0;
 }

@@ -157,6 +157,9 @@ void encoderEngine::Event_Run() {
         for (quint64 id : pageIds) files_->setSubtitle(id, QString());
         GlobalProperties::fototeller -= pageIds.size();
     }
+    // The document takes its first source's date before any source goes to the Trash.
+    if (GlobalProperties::PrefKeepOriginalData && pdfError.isEmpty() && !pdf.pages().isEmpty())
+        keepDates(pdf.pages().first(), pdf.documentPath());
     if (!pdf.pages().isEmpty()) {
         QMutexLocker lock(&mutex_);
         for (Outcome& o : outcomes_) {
@@ -173,9 +176,6 @@ void encoderEngine::Event_Run() {
             }
         }
     }
-    if (GlobalProperties::PrefKeepOriginalData && pdfError.isEmpty() && !pdf.pages().isEmpty())
-        keepDates(pdf.pages().first(), pdf.documentPath());
-
     vips_thread_shutdown();
     processDone = true;
 }

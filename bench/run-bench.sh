@@ -3,6 +3,7 @@
 # scale to fit 1600x1200 keeping the ratio, JPEG quality 85, metadata kept.
 # Prints wall time, peak memory and each tool's ratio to the engine. Not part of CI.
 #   bash bench/run-bench.sh [COUNT] [WIDTHxHEIGHT]      (default 40 4000x3000)
+# VANTRELL_RUNNER=path/to/vantrell-run times that runner (another build) instead of building ./build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-40}
@@ -10,8 +11,12 @@ size=${2:-4000x3000}
 w=${size%x*}
 h=${size#*x}
 
-bash scripts/build.sh >/dev/null
-runner=build/bench/vantrell-run
+if [ -n "${VANTRELL_RUNNER:-}" ]; then
+    runner=$VANTRELL_RUNNER
+else
+    bash scripts/build.sh >/dev/null
+    runner=build/bench/vantrell-run
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/src"

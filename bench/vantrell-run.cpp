@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 namespace {
 
 int usage(const QString& message) {
@@ -62,6 +64,10 @@ QStringList expandSources(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // vips' worker threads would each get a malloc arena of their own, and the pictures freed in
+    // them stay with the process: two arenas keep the peak near one file's worth. First, before
+    // any thread starts.
+    mallopt(M_ARENA_MAX, 2);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();

@@ -17,7 +17,9 @@ namespace Key = imaging::Key;
 using platform::Dictionary;
 using platform::DictionaryRef;
 
-QString exifDateText(const QDateTime& value) { return value.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")); }
+QString exifDateText(const QDateTime& value) {
+    return value.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+}
 
 namespace {
 
@@ -34,6 +36,35 @@ bool isLossyExtension(const QString& ext) {
 bool levelsChanged(const EngineSettings& s) {
     // The texts are compared, not their numbers: "00" counts as a change.
     return s.tbInputFrom != "0" || s.tbInputTo != "255" || s.tbOutPutFrom != "0" || s.tbOutputTo != "255";
+}
+
+// vips' operation cache keeps the last operations with their inputs, a file's whole decoded
+// picture among them; no later file asks for the same operations. Trimming it once each file is
+// done keeps the batch's memory to one file's worth. The configured size stays as it was.
+struct TrimVipsCache {
+    TrimVipsCache() = default;
+    TrimVipsCache(const TrimVipsCache&) = delete;
+    TrimVipsCache& operator=(const TrimVipsCache&) = delete;
+    ~TrimVipsCache() {
+        const int max = vips_cache_get_max();
+        vips_cache_set_max(0); // drops every cached operation
+        vips_cache_set_max(max);
+    }
+};
+
+// The smallest size the resize step needs of the decoded picture, when that step comes first and
+// only shrinks: the decoder may then skip the detail the resize would average away. Invalid
+// when the picture is needed at full size. Only transparency removal, which keeps the size, runs
+// before the resize.
+QSize decodeSizeNeeded(const EngineSettings& s, const FileWork& work, const DictionaryRef& props) {
+    if ((s.encodeResolution != 1 && s.encodeResolution != 3) || !props) return {};
+    const int W = props->value(Key::PixelWidth).toInt(), H = props->value(Key::PixelHeight).toInt();
+    if (W < 1 || H < 1) return {};
+    FileWork probe = work; // the step itself settles the DPI and sounds the alert
+    const ScaleTarget t = scaleTarget(s, probe, W, H, whole(Val(s.encoderencodeWidth)),
+                                      whole(Val(s.encoderencodeHeight)), s.encodeResolution == 3);
+    if (t.skip || t.width < 1 || t.height < 1 || t.width > W || t.height > H) return {};
+    return QSize(int(t.width), int(t.height));
 }
 
 } // namespace
@@ -60,7 +91,8 @@ imaging::Image applyWatermark(const EngineSettings& s, FileWork& work, const ima
     if (s.encodeTextWatermark && s.encodeaddWatermarkDate && !exifDate.isEmpty())
         return addWaterMarkText(s, work, image, exifDate);
     if (s.encodeImageWatermark && !s.EncodeVideoWaterMarkFile.isEmpty()) return addWaterMark(s, work, image);
-    if (s.encodeTextWatermark && !s.WatermarkTXT.isEmpty()) return addWaterMarkText(s, work, image, s.WatermarkTXT);
+    if (s.encodeTextWatermark && !s.WatermarkTXT.isEmpty())
+        return addWaterMarkText(s, work, image, s.WatermarkTXT);
     return image;
 }
 
@@ -86,25 +118,30 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
     result.output = named.path;
     if (onOutputNamed) onOutputNamed(named.path);
 
+    const TrimVipsCache trimAfterFile; // declared first: runs after this file's images are gone
     imaging::ImageSource src(source);
     if (!src.isValid()) {
         result.reason = src.error().isEmpty() ? QStringLiteral("cannot read the image") : src.error();
         return result;
     }
+    FileWork work;
+    work.levels = ctx.levels;
+    readWorkingValues(src.propertiesAtIndex(0), work);
+
     QString err;
-    auto decoded = src.createImageAtIndex(0, &err);
+    const QSize atLeast = decodeSizeNeeded(s, work, src.propertiesAtIndex(0));
+    auto decoded = atLeast.isValid()
+                       ? src.createReducedImageAtIndex(0, atLeast.width(), atLeast.height(), &err)
+                       : src.createImageAtIndex(0, &err);
     if (!decoded) {
         result.reason = err.isEmpty() ? QStringLiteral("cannot decode the image") : err;
         return result;
     }
     imaging::Image image = *decoded;
 
-    FileWork work;
-    work.levels = ctx.levels;
-    readWorkingValues(src.propertiesAtIndex(0), work);
-
     QString exifDate;
-    if (s.encodeTextWatermark && s.encodeaddWatermarkDate) exifDate = exifDateOriginal(src.propertiesAtIndex(0));
+    if (s.encodeTextWatermark && s.encodeaddWatermarkDate)
+        exifDate = exifDateOriginal(src.propertiesAtIndex(0));
 
     DictionaryRef F, P;
     if (s.copyEXIF) {
@@ -116,10 +153,13 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
     // The picture steps, in their fixed order.
     if (s.encodeRemoveTransparency) image = RemovePNGAlpha(s, work, image);
     if (s.encodeResolution == 1)
-        image = DoScaling(s, work, image, whole(Val(s.encoderencodeWidth)), whole(Val(s.encoderencodeHeight)));
+        image =
+            DoScaling(s, work, image, whole(Val(s.encoderencodeWidth)), whole(Val(s.encoderencodeHeight)));
     if (s.encodeResolution == 3)
-        image = DoScalingtoFit(s, work, image, whole(Val(s.encoderencodeWidth)), whole(Val(s.encoderencodeHeight)));
-    if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror) image = DoRotate(s, work, image);
+        image = DoScalingtoFit(s, work, image, whole(Val(s.encoderencodeWidth)),
+                               whole(Val(s.encoderencodeHeight)));
+    if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
+        image = DoRotate(s, work, image);
     if (ctx.histrogramIniDone && levelsChanged(s)) image = DoHistogram(s, work, image);
     if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);
     image = applyWatermark(s, work, image, exifDate);
@@ -167,9 +207,12 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
             P->setValue(Key::DPIWidth, R);
         }
         const std::pair<bool, const QString*> removals[] = {
-            {s.encodeencoderemoveEXIF, &Key::ExifDictionary}, {s.encoderencoderemoveGPS, &Key::GPSDictionary},
-            {s.encoderencoderemoveGIF, &Key::GIFDictionary},  {s.encoderencoderemoveIPTC, &Key::IPTCDictionary},
-            {s.encoderencoderemoveDNG, &Key::DNGDictionary},  {s.encoderencoderemoveTIFF, &Key::TIFFDictionary},
+            {s.encodeencoderemoveEXIF, &Key::ExifDictionary},
+            {s.encoderencoderemoveGPS, &Key::GPSDictionary},
+            {s.encoderencoderemoveGIF, &Key::GIFDictionary},
+            {s.encoderencoderemoveIPTC, &Key::IPTCDictionary},
+            {s.encoderencoderemoveDNG, &Key::DNGDictionary},
+            {s.encoderencoderemoveTIFF, &Key::TIFFDictionary},
         };
         for (const auto& [on, key] : removals)
             if (on && P->hasKey(*key)) P->remove(*key);
@@ -181,7 +224,8 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
         dest.addImage(image, Q);
     }
     if (!dest.finalize()) {
-        result.reason = dest.error().isEmpty() ? QStringLiteral("the output could not be written") : dest.error();
+        result.reason =
+            dest.error().isEmpty() ? QStringLiteral("the output could not be written") : dest.error();
         return result;
     }
     result.ok = true;

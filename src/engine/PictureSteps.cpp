@@ -1,5 +1,6 @@
 #include "engine/PictureSteps.h"
 
+#include "imaging/ImageSource.h"
 #include "imaging/ops/Composite.h"
 #include "imaging/ops/Flatten.h"
 #include "imaging/ops/Levels.h"
@@ -11,8 +12,8 @@
 #include "imaging/ops/TextPicture.h"
 #include "imaging/ops/Turn.h"
 
-#include <QFile>
 #include "platform/Numbers.h"
+#include <QFile>
 
 #include <QFileInfo>
 
@@ -209,7 +210,9 @@ static imaging::Image scaleStep(const EngineSettings& s, FileWork& work, const i
                                 int height, bool toFit) {
     const QString step = QStringLiteral("Resize");
     if (in.isNull()) return problem(work, in, step, QStringLiteral("no image"));
-    const ScaleTarget t = scaleTarget(s, work, in.width(), in.height(), width, height, toFit);
+    // The target follows the picture's size in its file, also when it was reduced on load.
+    const QSize source = imaging::sourcePixelSize(in);
+    const ScaleTarget t = scaleTarget(s, work, source.width(), source.height(), width, height, toFit);
     if (t.alert) soundAlert();
     auto img = pass(work, in, work, step);
     if (!img) return in;

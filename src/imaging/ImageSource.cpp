@@ -86,6 +86,25 @@ std::optional<detail::Density> tiffDensity(const Dictionary& props) {
     return std::nullopt;
 }
 
+// Header fields of an image reduced on load: the factor and the file's own size.
+constexpr const char* kShrinkField = "vantrell-load-shrink";
+constexpr const char* kSourceWidthField = "vantrell-source-width";
+constexpr const char* kSourceHeightField = "vantrell-source-height";
+
+// A side reduced on load: vips keeps the whole blocks only.
+int reducedSide(int side, int shrink) {
+    return side / shrink;
+}
+
+// The largest JPEG load reduction that keeps both sides at least minWidth x minHeight.
+int jpegShrink(int width, int height, int minWidth, int minHeight) {
+    minWidth = std::max(1, minWidth);
+    minHeight = std::max(1, minHeight);
+    for (int f : {8, 4, 2})
+        if (reducedSide(width, f) >= minWidth && reducedSide(height, f) >= minHeight) return f;
+    return 1;
+}
+
 // Decoded pixels as the steps take them: 8 bits per band, grey/RGB (+alpha) or CMYK.
 vips::VImage toEightBit(vips::VImage im, bool* madeSRGB) {
     *madeSRGB = false;
@@ -138,6 +157,7 @@ struct ImageSource::Impl {
         return detail::openWithLoader(loader, path, index, err);
     }
     DictionaryRef buildImageProps(int index) const;
+    std::optional<Image> decode(int index, int shrink, QString* error) const;
 };
 
 ImageSource::ImageSource(const QString& path) : d(std::make_unique<Impl>()) {
@@ -323,27 +343,54 @@ DictionaryRef ImageSource::Impl::buildImageProps(int index) const {
 }
 
 std::optional<Image> ImageSource::createImageAtIndex(int index, QString* error) const {
+    return d->decode(index, 1, error);
+}
+
+std::optional<Image> ImageSource::createReducedImageAtIndex(int index, int minWidth, int minHeight,
+                                                            QString* error) const {
+    int shrink = 1;
+    if (isValid() && index == 0 && d->type == Type::JPEG &&
+        d->first->interpretation() != VIPS_INTERPRETATION_CMYK && d->first->bands() != 4)
+        shrink = jpegShrink(d->first->width(), d->first->height(), minWidth, minHeight);
+    return d->decode(index, shrink, error);
+}
+
+std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QString* error) const {
     const auto fail = [&](const QString& text) -> std::optional<Image> {
         if (error) *error = text;
         return std::nullopt;
     };
-    if (!isValid()) return fail(d->error);
-    if (index < 0 || index >= d->count)
-        return fail(QStringLiteral("\"%1\" has no image %2.").arg(d->path).arg(index));
-    const QString name = QFileInfo(d->path).fileName();
+    if (!first) return fail(this->error);
+    if (index < 0 || index >= count)
+        return fail(QStringLiteral("\"%1\" has no image %2.").arg(path).arg(index));
+    const QString name = QFileInfo(path).fileName();
     try {
         QString err;
         // A fresh load each time: the header image of index 0 stays cheap for property reads.
-        std::optional<vips::VImage> im = detail::openWithLoader(d->loader, d->path, index, &err);
+        // Sequential: the pixels are read once, into memory, just below.
+        detail::LoadOptions options;
+        options.sequential = true;
+        options.shrink = shrink;
+        std::optional<vips::VImage> im = detail::openWithLoader(loader, path, index, &err, options);
         if (!im) return fail(QStringLiteral("Cannot read \"%1\": %2").arg(name, err));
         const qint64 w = im->width(), h = im->height();
         if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
             return fail(QStringLiteral("\"%1\" is too large (%2 x %3 pixels).").arg(name).arg(w).arg(h));
+        if (shrink > 1) {
+            const int fullW = first->width(), fullH = first->height();
+            if (w != reducedSide(fullW, shrink) || h != reducedSide(fullH, shrink))
+                return decode(index, 1, error); // not the reduction asked for: take the full size
+        }
         bool madeSRGB = false;
         vips::VImage pixels = toEightBit(*im, &madeSRGB);
         // Decode now, once: a damaged file fails here with a message rather than in a later step,
         // and the steps (several passes, rotations, picture conversions) read memory, not the file.
         pixels = pixels.copy_memory();
+        if (shrink > 1) {
+            pixels.set(kShrinkField, shrink);
+            pixels.set(kSourceWidthField, first->width());
+            pixels.set(kSourceHeightField, first->height());
+        }
         ColorSpace cs = madeSRGB ? ColorSpace::sRGB() : ColorSpace::fromIcc(blob(*im, VIPS_META_ICC_NAME));
         return Image(pixels, cs);
     } catch (const vips::VError& e) {
@@ -351,6 +398,19 @@ std::optional<Image> ImageSource::createImageAtIndex(int index, QString* error) 
         return fail(
             QStringLiteral("Cannot decode \"%1\": %2").arg(name, QString::fromUtf8(e.what()).trimmed()));
     }
+}
+
+QSize sourcePixelSize(const Image& image) {
+    if (image.isNull()) return {};
+    const vips::VImage& px = image.pixels();
+    const QSize own(px.width(), px.height());
+    const auto shrink = intField(px, kShrinkField);
+    const auto w = intField(px, kSourceWidthField), h = intField(px, kSourceHeightField);
+    if (!shrink || !w || !h || *shrink < 2 || *w < 1 || *h < 1) return own;
+    // Only while the image still has the reduced size: a step that changed the size made a
+    // picture of its own.
+    if (reducedSide(*w, *shrink) != own.width() || reducedSide(*h, *shrink) != own.height()) return own;
+    return {*w, *h};
 }
 
 } // namespace imaging

@@ -7,6 +7,7 @@
 #include "imaging/Image.h"
 #include "platform/Dictionary.h"
 
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -37,11 +38,21 @@ public:
     // Decodes image index: 8 bits per band, tagged with the file's embedded profile (an empty
     // ColorSpace when none). std::nullopt with *error set when it cannot be decoded.
     std::optional<Image> createImageAtIndex(int index, QString* error = nullptr) const;
+    // As createImageAtIndex, but the first image of an RGB or grey JPEG is reduced while it is
+    // decoded (by 2, 4 or 8: the decoder's own block average, far cheaper than decoding it all)
+    // as far as both sides stay at least minWidth x minHeight. Anything else comes at full size.
+    // The file's own size stays known to sourcePixelSize().
+    std::optional<Image> createReducedImageAtIndex(int index, int minWidth, int minHeight,
+                                                   QString* error = nullptr) const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The size of the picture in its file: for an image reduced on load (or an image made from one
+// by steps that keep its size), the size before the reduction; otherwise the image's own size.
+QSize sourcePixelSize(const Image& image);
 
 // True when an image loader takes the file (content-sniffed); CSV and matrix text files, which
 // vips also loads, do not count as pictures.

@@ -32,7 +32,7 @@ static bool hasArgument(VipsOperation* op, const char* name) {
 }
 
 std::optional<vips::VImage> openWithLoader(const QString& loader, const QString& path, int page,
-                                           QString* error) {
+                                           QString* error, const LoadOptions& options) {
     const QByteArray nick = loader.toLatin1();
     const QByteArray file = QFile::encodeName(path);
     VipsOperation* op = vips_operation_new(nick.constData());
@@ -41,7 +41,13 @@ std::optional<vips::VImage> openWithLoader(const QString& loader, const QString&
         return std::nullopt;
     }
     g_object_set(op, "filename", file.constData(), nullptr);
-    if (hasArgument(op, "access")) g_object_set(op, "access", VIPS_ACCESS_RANDOM, nullptr);
+    if (hasArgument(op, "access"))
+        g_object_set(op, "access", options.sequential ? VIPS_ACCESS_SEQUENTIAL : VIPS_ACCESS_RANDOM, nullptr);
+    // Only JPEG's shrink is a reduction while decoding; other loaders' arguments of that name differ.
+    const bool jpeg = nick.startsWith("jpegload");
+    if (jpeg && (options.shrink == 2 || options.shrink == 4 || options.shrink == 8) &&
+        hasArgument(op, "shrink"))
+        g_object_set(op, "shrink", options.shrink, nullptr);
     if (hasArgument(op, "fail_on")) g_object_set(op, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
     if (page > 0) {
         if (!hasArgument(op, "page")) {

@@ -15,10 +15,19 @@ namespace imaging::detail {
 // The loader nickname vips picks for the file by its content ("jpegload"...), empty when none.
 QString findLoader(const QString& path);
 
-// Opens image page of path with the loader: header now, pixels on demand (random access, failing
-// on decoder errors and truncation). std::nullopt with *error set on failure.
+struct LoadOptions {
+    // Pixels read once, top to bottom: the decoder streams into the reader with no full-size
+    // buffer of its own. Random access (the default) lets any step read any area.
+    bool sequential = false;
+    // Reduce by 2, 4 or 8 while decoding (JPEG's DCT scaling); 1 for full size. Other loaders
+    // ignore it.
+    int shrink = 1;
+};
+
+// Opens image page of path with the loader: header now, pixels on demand (failing on decoder
+// errors and truncation). std::nullopt with *error set on failure.
 std::optional<vips::VImage> openWithLoader(const QString& loader, const QString& path, int page,
-                                           QString* error);
+                                           QString* error, const LoadOptions& options = {});
 
 // vips' pending error text (cleared), or fallback when there is none.
 QString takeVipsError(const QString& fallback);

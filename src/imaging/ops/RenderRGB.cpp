@@ -7,7 +7,12 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <lcms2.h>
+
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace imaging {
 
@@ -33,6 +38,64 @@ QString profileFile(const QByteArray& icc) {
     f.close();
     files.insert(key, path);
     return path;
+}
+
+struct ProfileCloser {
+    void operator()(void* p) const {
+        if (p) cmsCloseProfile(p);
+    }
+};
+using Profile = std::unique_ptr<void, ProfileCloser>;
+
+struct TransformCloser {
+    void operator()(void* t) const {
+        if (t) cmsDeleteTransform(t);
+    }
+};
+
+// True when converting RGB from one profile into the other moves no 8-bit value by more than
+// one level (two encodings of sRGB, say): the transform would then be a full-image pass that
+// changes nothing anyone could see. Checked once per pair of profiles, on a lattice of every
+// fourth level per channel plus the extremes.
+bool sameRgbRendering(const QByteArray& from, const QByteArray& to) {
+    if (from.size() < 128 || to.size() < 128 || from.mid(16, 4) != "RGB " || to.mid(16, 4) != "RGB ")
+        return false;
+    static std::mutex lock;
+    static QHash<QByteArray, bool> known;
+    const QByteArray key = QCryptographicHash::hash(from, QCryptographicHash::Sha1) +
+                           QCryptographicHash::hash(to, QCryptographicHash::Sha1);
+    {
+        std::lock_guard guard(lock);
+        auto it = known.constFind(key);
+        if (it != known.constEnd()) return *it;
+    }
+    bool same = false;
+    Profile in(cmsOpenProfileFromMem(from.constData(), cmsUInt32Number(from.size())));
+    Profile out(cmsOpenProfileFromMem(to.constData(), cmsUInt32Number(to.size())));
+    if (in && out) {
+        std::unique_ptr<void, TransformCloser> t(cmsCreateTransform(
+            in.get(), TYPE_RGB_8, out.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE));
+        if (t) {
+            std::vector<unsigned char> levels;
+            for (int v = 0; v < 256; v += 4)
+                levels.push_back((unsigned char)v);
+            levels.push_back(255);
+            std::vector<unsigned char> src, dst;
+            src.reserve(levels.size() * levels.size() * levels.size() * 3);
+            for (unsigned char r : levels)
+                for (unsigned char g : levels)
+                    for (unsigned char b : levels)
+                        src.insert(src.end(), {r, g, b});
+            dst.resize(src.size());
+            cmsDoTransform(t.get(), src.data(), dst.data(), cmsUInt32Number(src.size() / 3));
+            same = true;
+            for (size_t i = 0; i < src.size() && same; ++i)
+                same = std::abs(int(src[i]) - int(dst[i])) <= 1;
+        }
+    }
+    std::lock_guard guard(lock);
+    known.insert(key, same);
+    return same;
 }
 
 vips::VImage withoutIcc(vips::VImage img) {
@@ -63,7 +126,8 @@ vips::VImage toUchar(const vips::VImage& in) {
 vips::VImage render(const vips::VImage& pixels, const QByteArray& sourceIcc, const ColorSpace& target) {
     vips::VImage px = toUchar(pixels);
     const bool cmyk = px.interpretation() == VIPS_INTERPRETATION_CMYK;
-    const bool convert = !target.isEmpty() && (cmyk || (!sourceIcc.isEmpty() && sourceIcc != target.icc()));
+    const bool convert = !target.isEmpty() && (cmyk || (!sourceIcc.isEmpty() && sourceIcc != target.icc() &&
+                                                        !sameRgbRendering(sourceIcc, target.icc())));
     if (convert) {
         vips::VImage tagged = px.copy();
         auto* opts = vips::VImage::option()->set("embedded", true)->set("depth", 8);

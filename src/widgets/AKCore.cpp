@@ -132,7 +132,9 @@ void AKCore::Tick() {
             current = tasks[n];
             if (!current->HasCompleted()) continue;
             current->Perform(true);
-            tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(n));
+            // Found again by identity: code run by the final frame may have changed the list.
+            const auto at = std::find(tasks.begin(), tasks.end(), current);
+            if (at != tasks.end()) tasks.erase(at);
             if (const AKTaskPtr next = current->NextTask()) Run(next);
             if (current->OnCompleteAction) current->OnCompleteAction(current);
         }

@@ -15,6 +15,10 @@ AKTask::AKTask(QWidget* item) : mIdentifier(nextSerial()), pItem(item), pHadItem
 
 void AKTask::setNextTask(const AKTaskPtr& task) {
     if (!task) return;
+    // A chain that led back to this task would make every later walk of it endless (and keep
+    // its tasks alive for ever): refuse a task that has this one in its own chain.
+    for (const AKTask* t = task.get(); t; t = t->pNextTask.get())
+        if (t == this) return;
     // Walk to the end of the chain; a task chained behind itself would loop forever.
     AKTask* last = this;
     while (last->pNextTask) {

@@ -39,7 +39,8 @@ public:
     bool HasItem() const { return pHadItem; }
 
     const AKTaskPtr& NextTask() const { return pNextTask; }
-    // Appends task at the end of the chain that begins here; null changes nothing.
+    // Appends task at the end of the chain that begins here; null, a task already in this chain
+    // and a task whose own chain leads back here change nothing.
     void setNextTask(const AKTaskPtr& task);
 
     // Records the start time, then calls Started().

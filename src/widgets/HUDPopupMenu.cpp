@@ -23,7 +23,7 @@ void HUDPopupMenu::setListIndex(int v) {
         }
     } clear{this};
     mListIndex = v; // no range check: a preset may name a row that is not there
-    ActiveName_ = hud::nthField(InitialValue_, v + 1);
+    ActiveName_ = hud::rowAt(InitialValue_, v);
     update();
     Q_EMIT Change();
 }
@@ -46,7 +46,7 @@ void HUDPopupMenu::AddRows(const QStringList& rows) {
         else
             InitialValue_ += QLatin1Char('\r') + row;
     }
-    ActiveName_ = hud::nthField(InitialValue_, mListIndex + 1);
+    ActiveName_ = hud::rowAt(InitialValue_, mListIndex);
     ListCount_ = hud::countFields(InitialValue_);
     update();
 }
@@ -54,13 +54,15 @@ void HUDPopupMenu::AddRows(const QStringList& rows) {
 void HUDPopupMenu::DeleteAllRows() {
     InitialValue_.clear();
     ActiveName_.clear();
+    QPointer<HUDPopupMenu> self(this);
     setListIndex(0);
+    if (!self) return; // the Change handler deleted this popup
     ListCount_ = 0;
     update();
 }
 
 void HUDPopupMenu::open() {
-    ActiveName_ = hud::nthField(InitialValue_, mListIndex + 1);
+    ActiveName_ = hud::rowAt(InitialValue_, mListIndex);
     ListCount_ = hud::countFields(InitialValue_);
 }
 

@@ -8,7 +8,7 @@
 // further assignments to ListIndex are ignored; it is cleared when the handler returns, also by an
 // exception. A ListIndex outside the rows is kept as given: no text is shown and no row is marked.
 // A menu choice takes the index of the chosen row (rows that differ only in case stay apart).
-// GUI thread only.
+// A Change handler may delete the popup: nothing of it is touched after. GUI thread only.
 
 #include <QPoint>
 #include <QString>

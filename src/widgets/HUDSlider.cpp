@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 HUDSlider::HUDSlider(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -27,18 +28,23 @@ void HUDSlider::UpdateValue() {
     const double track = trackLength();
     mvalue = track > 0 ? hud::truncToInt(double(p) / track + double(mMinimum)) : hud::truncToInt(mMinimum);
     if (float(mvalue) != lastValue) {
+        QPointer<HUDSlider> self(this);
         Q_EMIT valueChanged(float(mvalue));
+        if (!self) return; // the handler closed the page holding this slider
         lastValue = float(mvalue);
         update();
     }
 }
 
-void HUDSlider::UpdateValueSetter() {
+bool HUDSlider::UpdateValueSetter() {
     if (float(mvalue) != lastValue) {
+        QPointer<HUDSlider> self(this);
         Q_EMIT valueChanged(float(mvalue));
+        if (!self) return false;   // the handler deleted this slider: touch nothing of it
         lastValue = float(mvalue); // read again: a handler may have assigned a new value
         update();
     }
+    return true;
 }
 
 void HUDSlider::setValue(int v) {
@@ -47,7 +53,7 @@ void HUDSlider::setValue(int v) {
         if (float(v) < mMinimum) mvalue = hud::truncToInt(mMinimum);
         if (mMaximum < float(v)) mvalue = hud::truncToInt(mMaximum);
         mKnobx = knobPosition();
-        UpdateValueSetter();
+        if (!UpdateValueSetter()) return;
         update();
     } catch (...) {
         // A failing handler must not undo the assignment.
@@ -59,7 +65,7 @@ void HUDSlider::setMinimum(float m) {
     try {
         if (float(mvalue) < m) mvalue = hud::truncToInt(m);
         mKnobx = knobPosition();
-        UpdateValueSetter();
+        if (!UpdateValueSetter()) return;
         update();
     } catch (...) {
     }
@@ -70,7 +76,7 @@ void HUDSlider::setMaximum(float m) {
     try {
         if (m < float(mvalue)) mvalue = hud::truncToInt(m);
         mKnobx = knobPosition();
-        UpdateValueSetter();
+        if (!UpdateValueSetter()) return;
         update();
     } catch (...) {
     }

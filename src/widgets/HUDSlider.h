@@ -6,7 +6,8 @@
 // dragging, on assignment to value/Minimum/Maximum (clamped), and once from open(), which the window
 // calls after building it with its final size. The three setters swallow exceptions thrown by a
 // valueChanged handler (the assignment then returns normally). A range of zero width (Maximum equal to
-// Minimum) puts the knob at the start and the value at Minimum. GUI thread only.
+// Minimum) puts the knob at the start and the value at Minimum. A handler may delete the slider:
+// nothing of it is touched after the report. GUI thread only.
 
 #include <QWidget>
 
@@ -42,7 +43,8 @@ private:
     double trackLength() const { return double(width() - knobWidth()); }
     float knobPosition() const;
     void UpdateValue();
-    void UpdateValueSetter();
+    // Reports a changed value; false when the handler deleted the slider.
+    bool UpdateValueSetter();
 
     float mMinimum = 0;
     float mMaximum = 0;

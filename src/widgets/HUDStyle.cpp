@@ -45,6 +45,12 @@ QString nthField(const QString& rows, int n) {
     return n <= fields.size() ? fields.at(n - 1) : QString();
 }
 
+QString rowAt(const QString& rows, int index) {
+    // index + 1 would overflow at INT_MAX: test the range before counting from 1.
+    if (index < 0 || index >= countFields(rows)) return {};
+    return nthField(rows, index + 1);
+}
+
 int truncToInt(double v) {
     if (std::isnan(v)) return 0;
     if (v >= double(INT_MAX)) return INT_MAX;

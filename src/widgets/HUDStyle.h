@@ -32,6 +32,8 @@ void runEventLoopFor(int ms);
 int countFields(const QString& rows);
 // Field n counted from 1; empty when n is not a field number.
 QString nthField(const QString& rows, int n);
+// Row index counted from 0 (field index + 1); empty for any index outside the rows, INT_MAX included.
+QString rowAt(const QString& rows, int index);
 
 // Real to whole number, dropping the fraction (toward zero); NaN gives 0, out of range saturates.
 int truncToInt(double v);

@@ -28,28 +28,24 @@ FileResult CombinedPdf::addFile(const EngineSettings& s, const FileContext& ctx,
     FileResult result;
     const NamingResult named = CreateOutputFile(s, ctx.outputFolder, source, ".pdf");
 
+    const TrimVipsCache trimAfterFile;
     imaging::ImageSource src(source);
-    if (!src.isValid()) {
-        result.reason = src.error().isEmpty() ? QStringLiteral("cannot read the image") : src.error();
-        return result;
-    }
-    QString err;
-    auto decoded = src.createImageAtIndex(0, &err);
-    if (!decoded) {
-        result.reason = err.isEmpty() ? QStringLiteral("cannot decode the image") : err;
-        return result;
-    }
-    imaging::Image image = *decoded;
     FileWork work;
     work.levels = ctx.levels;
+    imaging::Image image;
+    // Only Scale runs on pages; scale to fit leaves their size alone.
+    if (!readSource(s, s.encodeResolution == 1 ? 1 : 0, s.encodeWidth, s.encodeHeight, src, work, &image,
+                    &result.reason))
+        return result;
     const auto props = src.propertiesAtIndex(0);
-    readWorkingValues(props, work);
-    const QString exifDate = s.encodeTextWatermark && s.encodeaddWatermarkDate ? exifDateOriginal(props) : QString();
+    const QString exifDate =
+        s.encodeTextWatermark && s.encodeaddWatermarkDate ? exifDateOriginal(props) : QString();
 
     // Pages get no transparency removal, no scale to fit, no levels and no colour-space rule.
     if (s.encodeResolution == 1)
         image = DoScaling(s, work, image, whole(Val(s.encodeWidth)), whole(Val(s.encodeHeight)));
-    if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror) image = DoRotate(s, work, image);
+    if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
+        image = DoRotate(s, work, image);
     if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);
     image = applyWatermark(s, work, image, exifDate);
     image = runFilterChain(s, work, image, ctx.IsOSLion, ctx.IsOSMavericks);

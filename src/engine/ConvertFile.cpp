@@ -38,36 +38,52 @@ bool levelsChanged(const EngineSettings& s) {
     return s.tbInputFrom != "0" || s.tbInputTo != "255" || s.tbOutPutFrom != "0" || s.tbOutputTo != "255";
 }
 
+} // namespace
+
 // vips' operation cache keeps the last operations with their inputs, a file's whole decoded
 // picture among them; no later file asks for the same operations. Trimming it once each file is
 // done keeps the batch's memory to one file's worth. The configured size stays as it was.
-struct TrimVipsCache {
-    TrimVipsCache() = default;
-    TrimVipsCache(const TrimVipsCache&) = delete;
-    TrimVipsCache& operator=(const TrimVipsCache&) = delete;
-    ~TrimVipsCache() {
-        const int max = vips_cache_get_max();
-        vips_cache_set_max(0); // drops every cached operation
-        vips_cache_set_max(max);
-    }
-};
+TrimVipsCache::~TrimVipsCache() {
+    const int max = vips_cache_get_max();
+    vips_cache_set_max(0); // drops every cached operation
+    vips_cache_set_max(max);
+}
 
 // The smallest size the resize step needs of the decoded picture, when that step comes first and
 // only shrinks: the decoder may then skip the detail the resize would average away. Invalid
 // when the picture is needed at full size. Only transparency removal, which keeps the size, runs
 // before the resize.
-QSize decodeSizeNeeded(const EngineSettings& s, const FileWork& work, const DictionaryRef& props) {
-    if ((s.encodeResolution != 1 && s.encodeResolution != 3) || !props) return {};
+QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
+                       const FileWork& work, const DictionaryRef& props) {
+    if ((resizeMode != 1 && resizeMode != 3) || !props) return {};
     const int W = props->value(Key::PixelWidth).toInt(), H = props->value(Key::PixelHeight).toInt();
     if (W < 1 || H < 1) return {};
     FileWork probe = work; // the step itself settles the DPI and sounds the alert
-    const ScaleTarget t = scaleTarget(s, probe, W, H, whole(Val(s.encoderencodeWidth)),
-                                      whole(Val(s.encoderencodeHeight)), s.encodeResolution == 3);
+    const ScaleTarget t = scaleTarget(s, probe, W, H, whole(Val(width)), whole(Val(height)), resizeMode == 3);
     if (t.skip || t.width < 1 || t.height < 1 || t.width > W || t.height > H) return {};
     return QSize(int(t.width), int(t.height));
 }
 
-} // namespace
+bool readSource(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
+                imaging::ImageSource& src, FileWork& work, imaging::Image* image, QString* reason) {
+    if (!src.isValid()) {
+        *reason = src.error().isEmpty() ? QStringLiteral("cannot read the image") : src.error();
+        return false;
+    }
+    const DictionaryRef props = src.propertiesAtIndex(0);
+    readWorkingValues(props, work);
+    QString err;
+    const QSize atLeast = decodeSizeNeeded(s, resizeMode, width, height, work, props);
+    auto decoded = atLeast.isValid()
+                       ? src.createReducedImageAtIndex(0, atLeast.width(), atLeast.height(), &err)
+                       : src.createImageAtIndex(0, &err);
+    if (!decoded) {
+        *reason = err.isEmpty() ? QStringLiteral("cannot decode the image") : err;
+        return false;
+    }
+    *image = *decoded;
+    return true;
+}
 
 // Reads the working values of Kcolorprofile, KColorModel and dpi from the first image's properties.
 void readWorkingValues(const DictionaryRef& props, FileWork& work) {
@@ -120,24 +136,12 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
 
     const TrimVipsCache trimAfterFile; // declared first: runs after this file's images are gone
     imaging::ImageSource src(source);
-    if (!src.isValid()) {
-        result.reason = src.error().isEmpty() ? QStringLiteral("cannot read the image") : src.error();
-        return result;
-    }
     FileWork work;
     work.levels = ctx.levels;
-    readWorkingValues(src.propertiesAtIndex(0), work);
-
-    QString err;
-    const QSize atLeast = decodeSizeNeeded(s, work, src.propertiesAtIndex(0));
-    auto decoded = atLeast.isValid()
-                       ? src.createReducedImageAtIndex(0, atLeast.width(), atLeast.height(), &err)
-                       : src.createImageAtIndex(0, &err);
-    if (!decoded) {
-        result.reason = err.isEmpty() ? QStringLiteral("cannot decode the image") : err;
+    imaging::Image image;
+    if (!readSource(s, s.encodeResolution, s.encoderencodeWidth, s.encoderencodeHeight, src, work, &image,
+                    &result.reason))
         return result;
-    }
-    imaging::Image image = *decoded;
 
     QString exifDate;
     if (s.encodeTextWatermark && s.encodeaddWatermarkDate)

@@ -5,7 +5,30 @@
 #include "imaging/Image.h"
 #include "platform/Dictionary.h"
 
+#include <QSize>
+
+namespace imaging {
+class ImageSource;
+}
+
 namespace engine {
+
+// Trims vips' operation cache when a file is done (declare it before the file's images).
+struct TrimVipsCache {
+    TrimVipsCache() = default;
+    TrimVipsCache(const TrimVipsCache&) = delete;
+    TrimVipsCache& operator=(const TrimVipsCache&) = delete;
+    ~TrimVipsCache();
+};
+
+// The smallest decoded size the resize step (resizeMode 1 scale, 3 fit; anything else none)
+// needs when it comes first and only shrinks; invalid when the full size is needed.
+QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
+                       const FileWork& work, const platform::DictionaryRef& props);
+// Checks the source, reads the working values of its first image and decodes it, reduced on
+// load when the resize that follows (to the typed width and height) allows. False with *reason.
+bool readSource(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
+                imaging::ImageSource& src, FileWork& work, imaging::Image* image, QString* reason);
 
 // Kcolorprofile, KColorModel and dpi from the first image's properties, with their fallbacks.
 void readWorkingValues(const platform::DictionaryRef& props, FileWork& work);

@@ -78,6 +78,34 @@ private Q_SLOTS:
         QCOMPARE(GlobalProperties::fototeller.load(), 3);
     }
 
+    void scaledPagesUseTheirOwnSizeFields() {
+        QTemporaryDir src, out;
+        const QString jpeg = src.filePath("big.jpg");
+        // Stripes 4 pixels wide: a decode reduced below the page's 800 pixels would average them away.
+        vips::VImage x = vips::VImage::xyz(1600, 1200)[0];
+        ((x / 4).cast(VIPS_FORMAT_INT) % 2 * 255).cast(VIPS_FORMAT_UCHAR).jpegsave(jpeg.toUtf8().constData(),
+                                                                              vips::VImage::option()->set("Q", 95));
+        FileList list;
+        list.append({jpeg});
+        GlobalProperties::setOutputFolder(out.path());
+        auto e = std::make_shared<encoderEngine>(&list);
+        static_cast<engine::EngineSettings&>(*e) = engine::EngineSettings::windowDefaults();
+        e->encodeFormat = 10;
+        e->encodePDFSeperated = true;
+        e->encodeResolution = 1;
+        // Pages are scaled by these two; the normal path's pair must not steer the decode.
+        e->encodeWidth = "800";
+        e->encodeHeight = "600";
+        e->encoderencodeWidth = "100";
+        e->start();
+        QVERIFY(e->wait(60000));
+        QCOMPARE(pageSizes(out.filePath("big.pdf")), QStringList{"500x375"});
+        QVERIFY(!fixtures::run("pdfimages", {"-png", out.filePath("big.pdf"), out.filePath("page")}).isNull());
+        vips::VImage page = vips::VImage::new_from_file(out.filePath("page-000.png").toUtf8().constData());
+        QCOMPARE(page.width(), 800);
+        QVERIFY2(page.deviate() > 80, qPrintable(QString::number(page.deviate())));
+    }
+
     void cancelKeepsThePagesMadeSoFar() {
         QTemporaryDir src, out;
         FileList list;

@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     args.removeFirst();
 
+    // The program's start-up finds a system new enough for every filter; so does the runner.
+    GlobalProperties::IsOSLion = true;
+    GlobalProperties::IsOSMavericks = true;
+
     engine::EngineSettings settings = engine::EngineSettings::windowDefaults();
     QString outDir;
     QStringList sources;
@@ -139,6 +143,8 @@ int main(int argc, char** argv) {
         if (o.ok) {
             ++converted;
             out << "ok\t" << o.source << "\t" << o.output << "\n";
+            // Steps left out for the file (a missing watermark, an impossible size) go to stderr.
+            if (!o.reason.isEmpty()) QTextStream(stderr) << "note: " << o.source << ": " << o.reason << "\n";
         } else {
             ++failed;
             QString reason = o.reason;

@@ -373,6 +373,27 @@ private Q_SLOTS:
         const auto red = at(rgb->pixels(), 1, 1);
         QVERIFY(red[0] > 180 && red[1] < 80 && red[2] < 80);
     }
+
+    // The vips copy of a picture must own its pixels: the picture's buffers are gone afterwards.
+    void pictureCopyOwnsItsPixels() {
+        VImage copy;
+        {
+            QImage picture(61, 23, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    picture.setPixel(x, y, qRgba(x * 4, y * 10, 99, 255));
+            auto v = imaging::vipsFromQImage(picture);
+            QVERIFY(v);
+            copy = *v;
+        }
+        // Reuse the freed memory before the copy is read.
+        std::vector<std::vector<unsigned char>> noise;
+        for (int i = 0; i < 64; ++i)
+            noise.emplace_back(61 * 23 * 4, (unsigned char)0xAB);
+        QCOMPARE(at(copy, 0, 0), (std::vector<double>{0, 0, 99, 255}));
+        QCOMPARE(at(copy, 60, 22), (std::vector<double>{240, 220, 99, 255}));
+        QCOMPARE(at(copy, 17, 5), (std::vector<double>{68, 50, 99, 255}));
+    }
 };
 
 QTEST_MAIN(TestOps)

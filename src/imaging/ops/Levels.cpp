@@ -26,9 +26,8 @@ vips::VImage mapColourBands(const vips::VImage& in,
         for (int b = 0; b < bands; ++b)
             lut[size_t(v) * bands + b] =
                 b < colourBands ? curves[std::min<size_t>(b, curves.size() - 1)][v] : (unsigned char)v;
-    // copy_memory detaches the table from our vector.
-    vips::VImage table =
-        vips::VImage::new_from_memory(lut.data(), lut.size(), 256, 1, bands, VIPS_FORMAT_UCHAR).copy_memory();
+    const vips::VImage table =
+        ops::imageFromMemoryCopy(lut.data(), lut.size(), 256, 1, bands, VIPS_FORMAT_UCHAR);
     vips::VImage src = in.format() == VIPS_FORMAT_UCHAR ? in : in.cast(VIPS_FORMAT_UCHAR);
     return src.maplut(table);
 }

@@ -47,4 +47,13 @@ inline void splitAlpha(const vips::VImage& in, vips::VImage& colour, vips::VImag
     }
 }
 
+// An image that owns a copy of the bytes. (copy_memory() of a wrapped buffer keeps pointing at
+// it, so the image would outlive the caller's buffer.) Throws vips::VError.
+inline vips::VImage imageFromMemoryCopy(const void* data, size_t size, int width, int height, int bands,
+                                        VipsBandFormat format) {
+    VipsImage* raw = vips_image_new_from_memory_copy(data, size, width, height, bands, format);
+    if (!raw) throw vips::VError();
+    return vips::VImage(raw);
+}
+
 } // namespace imaging::ops

@@ -24,9 +24,8 @@ std::optional<vips::VImage> vipsFromQImage(const QImage& img, QString* error) {
             std::vector<unsigned char> packed(row * src.height());
             for (int y = 0; y < src.height(); ++y)
                 std::memcpy(packed.data() + row * y, src.constScanLine(y), row);
-            vips::VImage out = vips::VImage::new_from_memory(packed.data(), packed.size(), src.width(),
-                                                             src.height(), bands, VIPS_FORMAT_UCHAR)
-                                   .copy_memory(); // detached from `packed`
+            const vips::VImage out = ops::imageFromMemoryCopy(packed.data(), packed.size(), src.width(),
+                                                              src.height(), bands, VIPS_FORMAT_UCHAR);
             return out.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         },
         error);

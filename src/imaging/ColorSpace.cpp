@@ -86,6 +86,34 @@ QString iccDescription(const QByteArray& icc) {
     return describe(p.get());
 }
 
+bool iccIsUsable(const QByteArray& icc) {
+    if (icc.size() < 128) return false;
+    silenceLcms();
+    Profile p(cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size())));
+    if (!p) return false;
+    cmsUInt32Number format = 0;
+    switch (cmsGetColorSpace(p.get())) {
+    case cmsSigRgbData:
+        format = TYPE_RGB_8;
+        break;
+    case cmsSigGrayData:
+        format = TYPE_GRAY_8;
+        break;
+    case cmsSigCmykData:
+        format = TYPE_CMYK_8;
+        break;
+    default:
+        return false;
+    }
+    // Building the transform reads every tag it needs: garbage behind a good header fails here.
+    Profile srgb(cmsCreate_sRGBProfile());
+    cmsHTRANSFORM t = cmsCreateTransform(p.get(), format, srgb.get(), TYPE_RGB_8,
+                                         INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    if (!t) return false;
+    cmsDeleteTransform(t);
+    return true;
+}
+
 ColorSpace ColorSpace::fromIcc(const QByteArray& icc) {
     if (icc.isEmpty()) return {};
     return ColorSpace(icc, iccDescription(icc));

@@ -32,5 +32,8 @@ private:
 
 // The description of an ICC profile, empty when the data is not a readable profile.
 QString iccDescription(const QByteArray& icc);
+// True when lcms2 can convert from the profile (RGB, grey or CMYK) to sRGB: the bytes are a
+// profile that readers can use, not merely one with a plausible header. Any thread.
+bool iccIsUsable(const QByteArray& icc);
 
 } // namespace imaging

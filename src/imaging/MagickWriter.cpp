@@ -1,4 +1,5 @@
 #include "imaging/MagickWriter.h"
+#include "imaging/ColorSpace.h"
 
 #include <Magick++.h>
 
@@ -56,7 +57,8 @@ std::optional<QByteArray> encodeWithMagick(const vips::VImage& pixels, const Mag
         image.image()->x_resolution = options.dpiX;
         image.image()->y_resolution = options.dpiY;
         if (options.format == MagickFormat::PSD) image.compressType(Magick::RLECompression);
-        if (!options.icc.isEmpty() && options.format != MagickFormat::TGA)
+        // A profile no reader can use would make the whole file unreadable to some: leave it out.
+        if (!options.icc.isEmpty() && options.format != MagickFormat::TGA && iccIsUsable(options.icc))
             image.profile("ICC", Magick::Blob(options.icc.constData(), size_t(options.icc.size())));
 
         Magick::Blob blob;

@@ -17,7 +17,7 @@ enum class MagickFormat { BMP, TGA, PICT, PSD };
 
 struct MagickWriteOptions {
     MagickFormat format = MagickFormat::PSD;
-    QByteArray icc;     // embedded when not empty (PSD, BMP, PICT; TGA carries none)
+    QByteArray icc;     // embedded when usable (PSD, BMP, PICT; TGA carries none)
     double dpiX = 72.0; // pixels per inch
     double dpiY = 72.0;
 };

@@ -23,6 +23,55 @@ void setError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
+// The file's bytes as an exiv2 image held in memory; exiv2 reads bytes in place, so they must
+// outlive the image.
+ImagePtr openInMemory(const QString& path, QByteArray& bytes, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
+        return nullptr;
+    }
+    bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError || bytes.isEmpty()) {
+        setError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
+        return nullptr;
+    }
+    ImagePtr image(
+        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))
+            .release());
+    if (!image) setError(error, QStringLiteral("No metadata writer for \"%1\".").arg(path));
+    return image;
+}
+
+// The in-memory image written over path, every write checked.
+bool writeBack(Exiv2::Image& image, const QString& path, QString* error) {
+    Exiv2::BasicIo& io = image.io();
+    if (io.open() != 0) {
+        setError(error, QStringLiteral("Cannot write the metadata of \"%1\".").arg(path));
+        return false;
+    }
+    const long size = io.size();
+    const Exiv2::DataBuf buf = io.read(size);
+    io.close();
+    if (size <= 0 || buf.size_ != size) {
+        setError(error, QStringLiteral("Cannot write the metadata of \"%1\".").arg(path));
+        return false;
+    }
+    QFile f(path);
+    const qint64 n = qint64(size);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(reinterpret_cast<const char*>(buf.pData_), n) != n || !f.flush()) {
+        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
+        return false;
+    }
+    f.close();
+    if (f.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
+        return false;
+    }
+    return true;
+}
+
 bool writableType(const QString& type) {
     return type == Type::JPEG || type == Type::PNG || type == Type::TIFF || type == Type::JPEG2000 ||
            type == Type::PSD;
@@ -59,11 +108,11 @@ bool write(const QString& path, const QString& typeIdentifier, const platform::D
     if (!writableType(typeIdentifier)) return true;
     ensureVips();
     try {
-        ImagePtr image = openImage(path);
-        if (!image) {
-            setError(error, QStringLiteral("No metadata writer for \"%1\".").arg(path));
-            return false;
-        }
+        // exiv2 rewrites a file in place without reporting a failed write (a full disk leaves a
+        // cut-off file it calls done): it works in memory here, and the bytes are written checked.
+        QByteArray bytes;
+        ImagePtr image = openInMemory(path, bytes, error);
+        if (!image) return false;
         image->readMetadata();
 
         Exiv2::ExifData exif;
@@ -88,7 +137,7 @@ bool write(const QString& path, const QString& typeIdentifier, const platform::D
         image->setExifData(exif);
         image->setIptcData(iptc);
         image->writeMetadata();
-        return true;
+        return writeBack(*image, path, error);
     } catch (const Exiv2::AnyError& e) {
         setError(error, QStringLiteral("Cannot write the metadata of \"%1\": %2")
                             .arg(path, QString::fromStdString(e.what())));

@@ -16,7 +16,8 @@ namespace imaging::metadata {
 bool readInto(const QString& path, platform::Dictionary& props, QString* error = nullptr);
 
 // Writes the "{Exif}", "{TIFF}", "{GPS}" and "{IPTC}" groups of props into the image file at path
-// (already written by a pixel saver), replacing the Exif/IPTC the file holds; a group absent from
+// (already written by a pixel saver, not yet under its final name: a failed write leaves it cut
+// off), replacing the Exif/IPTC the file holds; a group absent from
 // props writes nothing of it. Formats exiv2 cannot write return true and do nothing.
 bool write(const QString& path, const QString& typeIdentifier, const platform::Dictionary& props,
            QString* error = nullptr);

@@ -156,23 +156,36 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
     return true;
 }
 
-// vips' JPEG 2000 saver writes no colour box: exiv2 adds the profile.
-bool embedJp2Icc(const QString& path, const QByteArray& icc, QString* error) {
+// vips' JPEG 2000 saver writes no colour box: exiv2 adds the profile, in memory, so the file is
+// written once with checked writes.
+std::optional<QByteArray> jp2WithIcc(const QByteArray& jp2, const QByteArray& icc, QString* error) {
     try {
         std::unique_ptr<Exiv2::Image> image(
-            Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()).release());
+            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jp2.constData()), long(jp2.size()))
+                .release());
         if (!image) throw Exiv2::Error(Exiv2::kerFileOpenFailed);
         image->readMetadata();
         Exiv2::DataBuf buf(reinterpret_cast<const Exiv2::byte*>(icc.constData()), long(icc.size()));
         image->setIccProfile(buf, true);
         image->writeMetadata();
-        return true;
+        Exiv2::BasicIo& io = image->io();
+        io.seek(0, Exiv2::BasicIo::beg);
+        const Exiv2::DataBuf out = io.read(long(io.size()));
+        return QByteArray(reinterpret_cast<const char*>(out.pData_), qsizetype(out.size_));
     } catch (const Exiv2::AnyError& e) {
         if (error)
             *error =
                 QStringLiteral("Cannot embed the colour profile: %1").arg(QString::fromStdString(e.what()));
-        return false;
+        return std::nullopt;
     }
+}
+
+QByteArray blobBytes(VipsBlob* blob) {
+    const auto unref = [](VipsBlob* b) { vips_area_unref(VIPS_AREA(b)); };
+    std::unique_ptr<VipsBlob, decltype(unref)> owner(blob, unref);
+    size_t size = 0;
+    const void* data = vips_blob_get(blob, &size);
+    return QByteArray(static_cast<const char*>(data), qsizetype(size));
 }
 
 struct Prepared {
@@ -277,13 +290,8 @@ bool ImageDestination::Impl::encode(Format format, const QString& target, QStrin
         const vips::VImage px = withDensity(p.pixels, density);
         // strip: vips would otherwise make up an Exif block of its own; the file's metadata is
         // written by exiv2 afterwards.
-        VipsBlob* blob = px.jpegsave_buffer(
-            vips::VImage::option()->set("Q", vipsQuality(properties.get()))->set("strip", true));
-        const auto unref = [](VipsBlob* b) { vips_area_unref(VIPS_AREA(b)); };
-        std::unique_ptr<VipsBlob, decltype(unref)> owner(blob, unref);
-        size_t size = 0;
-        const void* data = vips_blob_get(blob, &size);
-        const QByteArray jpeg(static_cast<const char*>(data), qsizetype(size));
+        const QByteArray jpeg = blobBytes(px.jpegsave_buffer(
+            vips::VImage::option()->set("Q", vipsQuality(properties.get()))->set("strip", true)));
         // JFIF describes grey and YCbCr data only; CMYK JPEGs carry Adobe's marker instead.
         return writeBytes(target, withJpegHeaders(jpeg, !p.cmyk, density, p.icc), message);
     }
@@ -308,9 +316,15 @@ bool ImageDestination::Impl::encode(Format format, const QString& target, QStrin
     }
     case Format::JPEG2000: {
         const Prepared p = prepare(*image, format);
-        p.pixels.jp2ksave(targetName.constData(),
-                          vips::VImage::option()->set("Q", vipsQuality(properties.get())));
-        return p.icc.isEmpty() || embedJp2Icc(target, p.icc, message);
+        // Encoded in memory: vips' file writer for JPEG 2000 never returns when a write fails.
+        QByteArray jp2 = blobBytes(
+            p.pixels.jp2ksave_buffer(vips::VImage::option()->set("Q", vipsQuality(properties.get()))));
+        if (!p.icc.isEmpty()) {
+            auto tagged = jp2WithIcc(jp2, p.icc, message);
+            if (!tagged) return false;
+            jp2 = *tagged;
+        }
+        return writeBytes(target, jp2, message);
     }
     case Format::BMP:
     case Format::TGA:

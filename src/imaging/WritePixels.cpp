@@ -1,5 +1,7 @@
 #include "imaging/WritePixels.h"
 
+#include "imaging/ColorSpace.h"
+
 #include <lcms2.h>
 
 #include <memory>
@@ -53,6 +55,8 @@ vips::VImage toUchar(const vips::VImage& in) {
 IccClass iccClass(const QByteArray& icc) {
     // The data colour space signature of the ICC header, bytes 16..19.
     if (icc.size() < 128) return IccClass::None;
+    // A profile readers cannot use is no profile: never embedded, never converted through.
+    if (!iccIsUsable(icc)) return IccClass::None;
     const QByteArray sig = icc.mid(16, 4);
     if (sig == "RGB ") return IccClass::Rgb;
     if (sig == "GRAY") return IccClass::Gray;

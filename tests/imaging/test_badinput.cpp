@@ -383,12 +383,6 @@ void TestBadInput::writeEverywhere(const Image& image, const DictionaryRef& prop
         Watchdog dog(out, 30);
         if (writeImage(out, f.type, image, props, &err)) {
             ImageSource back(out);
-            // Known fault in ImageDestination/WritePixels: the JPEG 2000 writer embeds any profile,
-            // and grey pixels go to RGB through it for GIF; a garbage profile spoils the file.
-            const bool knownFault = !image.colorSpace().isEmpty() && !iccIsUsable(image.colorSpace().icc()) &&
-                                    (f.type == Type::JPEG2000 || f.type == Type::GIF);
-            if (!back.isValid() && knownFault)
-                QEXPECT_FAIL("", "writer keeps an unusable profile (fix in ImageDestination)", Continue);
             QVERIFY2(back.isValid(), qPrintable(out + QStringLiteral(": ") + back.error()));
             if (!back.isValid()) continue;
             const auto im = back.createImageAtIndex(0);
@@ -780,9 +774,6 @@ void TestBadInput::diskFull() {
     QFETCH(QString, type);
     QFETCH(QString, ext);
     QFETCH(bool, withMetadata);
-    if (type == Type::JPEG2000)
-        QSKIP("Known fault: vips' jp2ksave to a file spins for ever when a write fails (fix: "
-              "jp2ksave_buffer, then the checked byte writer, in ImageDestination)");
     // A file size limit stands in for a full disk: writes past it fail with EFBIG.
     const Image image = noisyImage(256, 256);
     DictionaryRef props;

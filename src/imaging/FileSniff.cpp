@@ -2,7 +2,9 @@
 #include "imaging/PropertyKeys.h"
 
 #include <QFile>
+
 #include <QtEndian>
+#include <algorithm>
 
 namespace imaging::detail {
 
@@ -177,6 +179,64 @@ std::optional<Density> psdDensity(const QString& path) {
         if (!f.seek(f.pos() + size + (size % 2))) return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool psdLooksComplete(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray h = f.read(26);
+    if (h.size() != 26 || !h.startsWith("8BPS")) return false;
+    const bool big = be16(h.constData() + 4) == 2; // PSB: longer lengths
+    const qint64 channels = be16(h.constData() + 12);
+    const qint64 height = be32(h.constData() + 14), width = be32(h.constData() + 18);
+    const qint64 depth = be16(h.constData() + 22);
+    const auto skipSection = [&](int lengthBytes) {
+        const QByteArray l = f.read(lengthBytes);
+        if (l.size() != lengthBytes) return false;
+        const qint64 len = lengthBytes == 8 ? (qint64(be32(l.constData())) << 32) | be32(l.constData() + 4)
+                                            : qint64(be32(l.constData()));
+        return f.seek(f.pos() + len) && f.pos() <= f.size();
+    };
+    // Colour mode data, image resources, layer and mask information.
+    if (!skipSection(4) || !skipSection(4) || !skipSection(big ? 8 : 4)) return false;
+    const QByteArray c = f.read(2);
+    if (c.size() != 2) return false;
+    const int compression = be16(c.constData());
+    const qint64 rows = channels * height;
+    qint64 need = 0;
+    if (compression == 0) {
+        need = rows * ((width * depth + 7) / 8);
+    } else if (compression == 1) {
+        // A byte count per row, then the rows.
+        const int countBytes = big ? 4 : 2;
+        if (rows > (f.size() - f.pos()) / countBytes) return false;
+        const QByteArray counts = f.read(rows * countBytes);
+        if (counts.size() != rows * countBytes) return false;
+        for (qint64 r = 0; r < rows; ++r)
+            need += big ? be32(counts.constData() + r * 4) : be16(counts.constData() + r * 2);
+    } else {
+        return true; // zip-compressed data carries no length to check against
+    }
+    return f.size() - f.pos() >= need;
+}
+
+namespace {
+// The last bytes of a file.
+QByteArray readTail(const QString& path, qint64 max) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const qint64 from = std::max<qint64>(0, f.size() - max);
+    return f.seek(from) ? f.read(max) : QByteArray();
+}
+} // namespace
+
+bool looksComplete(const QString& type, const QString& path) {
+    // Decoders report a cut-off PNG or JPEG only as a warning, and not always: the end marker
+    // must be there. Some writers append data after it, so the end of the file is searched.
+    if (type == QLatin1String("public.png")) return readTail(path, 4096).contains("IEND");
+    if (type == QLatin1String("public.jpeg")) return readTail(path, 65536).contains("\xFF\xD9");
+    if (type == QLatin1String("com.adobe.photoshop-image")) return psdLooksComplete(path);
+    return true;
 }
 
 } // namespace imaging::detail

@@ -32,5 +32,11 @@ std::optional<JfifHeader> jfifHeader(const QByteArray& head);
 std::optional<std::pair<qint64, qint64>> pngPixelsPerMeter(const QString& path);
 std::optional<Density> bmpDensity(const QByteArray& head);
 std::optional<Density> psdDensity(const QString& path);
+// False when the file ends before the image data its header announces (ImageMagick reads a cut-off
+// PSD with a mere warning).
+bool psdLooksComplete(const QString& path);
+// False when a PNG, JPEG or PSD file plainly ends early (no end marker, data shorter than its
+// header says); true for every other type.
+bool looksComplete(const QString& typeIdentifier, const QString& path);
 
 } // namespace imaging::detail

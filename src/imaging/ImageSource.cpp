@@ -364,6 +364,8 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QString* e
     if (index < 0 || index >= count)
         return fail(QStringLiteral("\"%1\" has no image %2.").arg(path).arg(index));
     const QString name = QFileInfo(path).fileName();
+    if (!detail::looksComplete(type, path))
+        return fail(QStringLiteral("\"%1\" is cut off: the file ends before its image data.").arg(name));
     try {
         QString err;
         // A fresh load each time: the header image of index 0 stays cheap for property reads.

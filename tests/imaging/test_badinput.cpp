@@ -449,10 +449,7 @@ void TestBadInput::damagedFiles() {
         QVERIFY2(!r.error.isEmpty(), "a failure without a message");
         QVERIFY(!r.error.contains(QLatin1String("does not exist")));
     } else {
-        // Known fault in ImageSource: vips 8.14's PNG loader and ImageMagick's PSD reader report a
-        // cut-off file only as a warning, and a JPEG's now and then slips through the threaded
-        // sequential read; fail_on alone does not catch them.
-        if (mustFail) QEXPECT_FAIL("", "a cut-off file can decode as a whole picture", Abort);
+        // Decoders call a cut-off PNG or JPEG a mere warning: ImageSource checks the end marker.
         QVERIFY2(!mustFail, "a damaged file was read as a whole picture");
         QVERIFY(r.valid && r.picture && r.props);
         writeEverywhere(*r.image, r.props, QStringLiteral("from-damaged"));
@@ -545,10 +542,7 @@ void TestBadInput::sourceVanishesAfterOpen() {
         QVERIFY(!err.isEmpty());
         // Replaced by a truncated file: still an error, not a partial picture.
         QVERIFY(writeAll(path, samples_.value(format).left(samples_.value(format).size() / 3)));
-        const bool decoded = src.createImageAtIndex(0, &err).has_value();
-        if (decoded)
-            QEXPECT_FAIL("", "a cut-off file can decode as a whole picture (see damagedFiles)", Continue);
-        QVERIFY2(!decoded, format);
+        QVERIFY2(!src.createImageAtIndex(0, &err).has_value(), format);
         QVERIFY(QFile::remove(path));
     }
 }

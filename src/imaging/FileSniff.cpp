@@ -221,20 +221,59 @@ bool psdLooksComplete(const QString& path) {
 }
 
 namespace {
-// The last bytes of a file.
-QByteArray readTail(const QString& path, qint64 max) {
+
+// Walks the chunks: complete when the IEND chunk is reached inside the file.
+bool pngLooksComplete(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const qint64 from = std::max<qint64>(0, f.size() - max);
-    return f.seek(from) ? f.read(max) : QByteArray();
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(8)) return false;
+    while (true) {
+        const QByteArray h = f.read(8);
+        if (h.size() != 8) return false;
+        if (h.mid(4, 4) == "IEND") return true;
+        const qint64 next = f.pos() + qint64(be32(h.constData())) + 4; // data, then the CRC
+        if (next > f.size() || !f.seek(next)) return false;
+    }
 }
+
+// Complete when the end-of-image marker follows the first top-level scan. (Entropy-coded data
+// never holds FF D9; the Exif thumbnail's own marker lies inside APP1, before the scan. Data that
+// some phones append after the marker does not matter.)
+bool jpegLooksComplete(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = f.size();
+    const uchar* data = f.map(0, size);
+    if (!data) return true; // cannot tell: the decoder decides
+    qint64 pos = 2;
+    qint64 scan = -1;
+    while (pos + 4 <= size) {
+        if (data[pos] != 0xFF) return true; // not a marker where one belongs: the decoder decides
+        const uchar marker = data[pos + 1];
+        if (marker == 0xFF) {
+            ++pos; // fill byte
+            continue;
+        }
+        if (marker == 0xDA) {
+            scan = pos;
+            break;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {
+            pos += 2;
+            continue;
+        }
+        pos += 2 + ((qint64(data[pos + 2]) << 8) | data[pos + 3]);
+    }
+    if (scan < 0) return false; // the file ends before its image data
+    const QByteArrayView rest(reinterpret_cast<const char*>(data + scan), size - scan);
+    return rest.indexOf(QByteArrayView("\xFF\xD9", 2)) >= 0;
+}
+
 } // namespace
 
 bool looksComplete(const QString& type, const QString& path) {
-    // Decoders report a cut-off PNG or JPEG only as a warning, and not always: the end marker
-    // must be there. Some writers append data after it, so the end of the file is searched.
-    if (type == QLatin1String("public.png")) return readTail(path, 4096).contains("IEND");
-    if (type == QLatin1String("public.jpeg")) return readTail(path, 65536).contains("\xFF\xD9");
+    // Decoders report a cut-off PNG or JPEG only as a warning, and not always.
+    if (type == QLatin1String("public.png")) return pngLooksComplete(path);
+    if (type == QLatin1String("public.jpeg")) return jpegLooksComplete(path);
     if (type == QLatin1String("com.adobe.photoshop-image")) return psdLooksComplete(path);
     return true;
 }

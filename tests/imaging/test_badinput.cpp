@@ -308,6 +308,8 @@ private Q_SLOTS:
     void notRegularFiles();
     void typeComesFromContent();
     void sourceVanishesAfterOpen();
+    void dataAfterTheEndIsFine_data();
+    void dataAfterTheEndIsFine();
     void malformedExif_data();
     void malformedExif();
     void garbageProfile_data();
@@ -527,6 +529,29 @@ void TestBadInput::typeComesFromContent() {
             QVERIFY(QFile::remove(path));
         }
     }
+}
+
+void TestBadInput::dataAfterTheEndIsFine_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("trailer");
+    // Phones append a video after a photo's end marker; some tools pad PNG files.
+    QTest::newRow("JPEG + 300 KB") << "JPEG" << 300000;
+    QTest::newRow("JPEG + 10 bytes") << "JPEG" << 10;
+    QTest::newRow("PNG + 5 KB") << "PNG" << 5000;
+}
+
+void TestBadInput::dataAfterTheEndIsFine() {
+    QFETCH(QString, format);
+    QFETCH(int, trailer);
+    QByteArray bytes = samples_.value(format);
+    QRandomGenerator rng(7);
+    for (int i = 0; i < trailer; ++i)
+        bytes.append(char(rng.bounded(256)));
+    const QString path = file(QStringLiteral("trailer.") + format.toLower());
+    QVERIFY(writeAll(path, bytes));
+    const Probe r = probe(path);
+    QVERIFY2(r.image.has_value(), qPrintable(r.error));
+    QVERIFY(QFile::remove(path));
 }
 
 void TestBadInput::sourceVanishesAfterOpen() {

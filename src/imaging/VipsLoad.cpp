@@ -1,6 +1,7 @@
 #include "imaging/VipsLoad_p.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace imaging::detail {
 
@@ -13,7 +14,8 @@ QString takeVipsError(const QString& fallback) {
 
 QString findLoader(const QString& path) {
     // The trailing "[]" gives vips an empty option string, so brackets inside the path stay.
-    const QByteArray name = QFile::encodeName(path) + "[]";
+    // Absolute: ImageMagick reads a leading "name:" as a coder ("msl:", "text:").
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + "[]";
     const char* loader = vips_foreign_find_load(name.constData());
     if (!loader) {
         vips_error_clear();
@@ -34,7 +36,7 @@ static bool hasArgument(VipsOperation* op, const char* name) {
 std::optional<vips::VImage> openWithLoader(const QString& loader, const QString& path, int page,
                                            QString* error, const LoadOptions& options) {
     const QByteArray nick = loader.toLatin1();
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     VipsOperation* op = vips_operation_new(nick.constData());
     if (!op) {
         if (error) *error = takeVipsError(QStringLiteral("No loader for \"%1\".").arg(path));

@@ -50,7 +50,9 @@ CIImage CISepiaTone::outputImage() const {
 CIImage CIEdges::outputImage() const {
     if (inputIntensity == 0) return inputImage;
     return guarded("CIEdges", inputImage, [this](const CIImage& in) {
-        const double k = inputIntensity;
+        // Sobel answers 4 x the step across an edge: scaled so that a full black-to-white edge is
+        // white at intensity 1 and flat or gently shaded areas stay dark, as Core Image shows them.
+        const double k = inputIntensity / 4.0;
         return in.withPixels(
             neighbourhood(in.pixels(), [k](const VImage& v) { return gradientMagnitude(v) * k; }));
     });

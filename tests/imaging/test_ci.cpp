@@ -437,6 +437,21 @@ private Q_SLOTS:
         QVERIFY2(out.error().contains(filter), qPrintable(out.error()));
     }
 
+    // Edges show as light lines on black: a gentle shading stays dark, a hard edge is bright.
+    void edgesAreLightOnDark() {
+        VImage xy = VImage::xyz(40, 20);
+        VImage shading = (xy[0] * 3 + 20).cast(VIPS_FORMAT_UCHAR); // 3 levels a pixel
+        VImage step = (xy[0] > 19).ifthenelse(255, 0).cast(VIPS_FORMAT_UCHAR);
+        VImage img = tag(VImage::bandjoin({shading, shading, step}), VIPS_INTERPRETATION_sRGB);
+        CIEdges f;
+        f.inputImage = CIImage(img);
+        f.inputIntensity = 1;
+        const VImage out = f.outputImage().pixels();
+        QVERIFY(out.extract_area(2, 2, 30, 16)[0].max() < 20); // the shaded band
+        QCOMPARE(out.getpoint(20, 10)[2], 255.0);             // across the step
+        QCOMPARE(out.getpoint(5, 10)[2], 0.0);                // flat beside it
+    }
+
     void gammaSliderFormula() {
         QCOMPARE(CIGammaAdjust::powerForSlider(75), 1.0);
         QCOMPARE(CIGammaAdjust::powerForSlider(150), 2.0);

@@ -3,6 +3,8 @@
 // (ImageMagick's identify, vipsheader, exiv2, poppler) run as separate processes.
 
 #include "imaging/Image.h"
+#include "imaging/ImageDestination.h"
+#include "platform/Dictionary.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -41,6 +43,16 @@ inline QByteArray run(const QString& program, const QStringList& args, int* exit
     p.waitForFinished(60000);
     if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return p.readAllStandardOutput();
+}
+
+// Writes one image through ImageDestination; the writer's error in *error.
+inline bool writeImage(const QString& path, const QString& type, const imaging::Image& image,
+                       const platform::DictionaryRef& props, QString* error = nullptr) {
+    imaging::ImageDestination dest(path, type, 1);
+    dest.addImage(image, props);
+    const bool ok = dest.finalize();
+    if (error) *error = dest.error();
+    return ok;
 }
 
 } // namespace testutil

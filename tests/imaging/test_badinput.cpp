@@ -36,6 +36,8 @@ using namespace imaging;
 using platform::Dictionary;
 using platform::DictionaryRef;
 
+using testutil::writeImage;
+
 namespace {
 
 // Ends the process with a message when a step takes far longer than any image of ours should:
@@ -117,15 +119,6 @@ const QList<Format>& writableFormats() {
                                        {"JPEG2000", Type::JPEG2000, "jp2"}, {"PICT", Type::PICT, "pct"},
                                        {"PSD", Type::PSD, "psd"},           {"PDF", Type::PDF, "pdf"}};
     return list;
-}
-
-bool writeImage(const QString& path, const QString& type, const Image& image, const DictionaryRef& props,
-                QString* error = nullptr) {
-    ImageDestination dest(path, type, 1);
-    dest.addImage(image, props);
-    const bool ok = dest.finalize();
-    if (error) *error = dest.error();
-    return ok;
 }
 
 quint32 crc32(const QByteArray& data) {

@@ -16,16 +16,9 @@ using platform::Dictionary;
 using platform::DictionaryRef;
 using testutil::run;
 
-namespace {
+using testutil::writeImage;
 
-bool writeImage(const QString& path, const QString& type, const Image& image, const DictionaryRef& props,
-                QString* error = nullptr) {
-    ImageDestination dest(path, type, 1);
-    dest.addImage(image, props);
-    const bool ok = dest.finalize();
-    if (error) *error = dest.error();
-    return ok;
-}
+namespace {
 
 QByteArray readAll(const QString& path) {
     QFile f(path);

@@ -15,15 +15,7 @@
 
 namespace art {
 
-namespace {
-
-QImage canvas(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-bool save(const QImage& image, const QString& folder, const QString& name) {
+bool savePicture(const QImage& image, const QString& folder, const QString& name) {
     const QString path = QDir(folder).filePath(name);
     QImageWriter writer(path, name.endsWith(QLatin1String(".png")) ? "png" : "tiff");
     if (!writer.write(image)) {
@@ -31,6 +23,14 @@ bool save(const QImage& image, const QString& folder, const QString& name) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+QImage canvas(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 void paint(QImage& image, const std::function<void(QPainter&)>& f) {
@@ -65,9 +65,9 @@ QImage capsule(int w, int h, qreal radius, bool pushed) {
 bool saveSlices(const QImage& whole, int leftWidth, int rightWidth, const QString& folder,
                 const QString& left, const QString& middle, const QString& right) {
     const int h = whole.height();
-    return save(whole.copy(0, 0, leftWidth, h), folder, left) &&
-           save(whole.copy(leftWidth, 0, 1, h), folder, middle) &&
-           save(whole.copy(leftWidth + 1, 0, rightWidth, h), folder, right);
+    return savePicture(whole.copy(0, 0, leftWidth, h), folder, left) &&
+           savePicture(whole.copy(leftWidth, 0, 1, h), folder, middle) &&
+           savePicture(whole.copy(leftWidth + 1, 0, rightWidth, h), folder, right);
 }
 
 bool buttons(const QString& folder) {
@@ -119,7 +119,7 @@ bool slider(const QString& folder) {
     });
     return saveSlices(track, 3, 3, folder, "HUD-SliderTrack-leftCap.tiff", "HUD-SliderTrack-fill.tiff",
                       "HUD-SliderTrack-rightCap.tiff") &&
-           save(knob, folder, "HUDSliderKnobRound.tiff");
+           savePicture(knob, folder, "HUDSliderKnobRound.tiff");
 }
 
 bool checkboxes(const QString& folder) {
@@ -145,10 +145,10 @@ bool checkboxes(const QString& folder) {
         p.setBrush(QColor(160, 160, 160, 170));
         p.drawRoundedRect(QRectF(1.0, 1.0, 12.0, 12.0), 3.0, 3.0);
     });
-    return save(box(false), folder, "HUD-CheckboxOFF-Active.tiff") &&
-           save(pushed, folder, "HUD-CheckboxOFF-Pushed.tiff") &&
-           save(box(true), folder, "HUD-CheckboxON-Active.tiff") &&
-           save(pushed, folder, "HUD-CheckboxON-Pushed.tiff");
+    return savePicture(box(false), folder, "HUD-CheckboxOFF-Active.tiff") &&
+           savePicture(pushed, folder, "HUD-CheckboxOFF-Pushed.tiff") &&
+           savePicture(box(true), folder, "HUD-CheckboxON-Active.tiff") &&
+           savePicture(pushed, folder, "HUD-CheckboxON-Pushed.tiff");
 }
 
 bool background(const QString& folder) {
@@ -162,7 +162,7 @@ bool background(const QString& folder) {
             const double a = (x < 2 || x > 17) ? edge : body;
             tile.setPixelColor(x, y, QColor(0, 0, 0, int(std::lround(a * 255))));
         }
-    return save(tile, folder, "HUDAlphaBackground20x20.png");
+    return savePicture(tile, folder, "HUDAlphaBackground20x20.png");
 }
 
 } // namespace

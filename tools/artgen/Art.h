@@ -4,7 +4,11 @@
 
 #include <QString>
 
+#include <QImage>
+
 namespace art {
+// Writes image as folder/name (PNG or TIFF by the name); false, with a message on stderr, on failure.
+bool savePicture(const QImage& image, const QString& folder, const QString& name);
 bool paintHudPictures(const QString& folder);
 bool paintWindowPictures(const QString& folder);
 bool paintTemplates(const QString& folder);

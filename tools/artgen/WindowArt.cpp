@@ -25,13 +25,7 @@ bool make(const QString& folder, const QString& name, int w, int h, const std::f
         p.setRenderHint(QPainter::Antialiasing);
         f(p);
     }
-    const QString path = QDir(folder).filePath(name);
-    QImageWriter writer(path, name.endsWith(QLatin1String(".png")) ? "png" : "tiff");
-    if (!writer.write(image)) {
-        std::fprintf(stderr, "vantrell_artgen: %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-        return false;
-    }
-    return true;
+    return savePicture(image, folder, name);
 }
 
 QPen ink(qreal width, QColor c = kInk) {

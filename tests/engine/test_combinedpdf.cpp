@@ -28,6 +28,15 @@ QStringList pageSizes(const QString& pdf) {
     return sizes;
 }
 
+// An engine with the window's defaults and PDF output collected into one document.
+std::shared_ptr<encoderEngine> pdfEngine(FileList* list) {
+    auto e = std::make_shared<encoderEngine>(list);
+    static_cast<engine::EngineSettings&>(*e) = engine::EngineSettings::windowDefaults();
+    e->encodeFormat = 10;
+    e->encodePDFSeperated = true;
+    return e;
+}
+
 } // namespace
 
 class TestCombinedPdf : public QObject {
@@ -65,10 +74,7 @@ private Q_SLOTS:
         list.setSubtitle(ids[0], "Ready");
         GlobalProperties::setOutputFolder(out.path());
         GlobalProperties::cancelProcess = false;
-        auto e = std::make_shared<encoderEngine>(&list);
-        static_cast<engine::EngineSettings&>(*e) = engine::EngineSettings::windowDefaults();
-        e->encodeFormat = 10;
-        e->encodePDFSeperated = true;
+        auto e = pdfEngine(&list);
         e->start();
         QVERIFY(e->wait(60000));
         QVERIFY(e->processDone);
@@ -88,10 +94,7 @@ private Q_SLOTS:
         FileList list;
         list.append({jpeg});
         GlobalProperties::setOutputFolder(out.path());
-        auto e = std::make_shared<encoderEngine>(&list);
-        static_cast<engine::EngineSettings&>(*e) = engine::EngineSettings::windowDefaults();
-        e->encodeFormat = 10;
-        e->encodePDFSeperated = true;
+        auto e = pdfEngine(&list);
         e->encodeResolution = 1;
         // Pages are scaled by these two; the normal path's pair must not steer the decode.
         e->encodeWidth = "800";
@@ -112,10 +115,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i) list.append({makeSource(src.path(), QString("p%1.png").arg(i), 50, 40)});
         GlobalProperties::setOutputFolder(out.path());
         GlobalProperties::cancelProcess = false;
-        auto e = std::make_shared<encoderEngine>(&list);
-        static_cast<engine::EngineSettings&>(*e) = engine::EngineSettings::windowDefaults();
-        e->encodeFormat = 10;
-        e->encodePDFSeperated = true;
+        auto e = pdfEngine(&list);
         e->onFileStarted = [](int index) {
             if (index == 1) GlobalProperties::cancelProcess = true;
         };
@@ -132,10 +132,7 @@ private Q_SLOTS:
         const QString notAFolder = out.filePath("file");
         QVERIFY(fixtures::writeBytes(notAFolder, "x"));
         GlobalProperties::setOutputFolder(notAFolder);
-        auto e = std::make_shared<encoderEngine>(&list);
-        static_cast<engine::EngineSettings&>(*e) = engine::EngineSettings::windowDefaults();
-        e->encodeFormat = 10;
-        e->encodePDFSeperated = true;
+        auto e = pdfEngine(&list);
         e->PrefMovetotrash = true;
         e->start();
         QVERIFY(e->wait(60000));

@@ -25,8 +25,9 @@ inline std::atomic<bool> cancelProcess{false};
 inline std::atomic<int> fototeller{0};
 // Preference and system flags (shared)
 inline std::atomic<bool> PrefKeepOriginalData{false};
-inline std::atomic<bool> IsOSLion{false};
-inline std::atomic<bool> IsOSMavericks{false};
+// The system is new enough for every filter: both flags hold on this platform.
+inline std::atomic<bool> IsOSLion{true};
+inline std::atomic<bool> IsOSMavericks{true};
 // Levels (shared)
 inline std::atomic<bool> histrogramIniDone{false};
 

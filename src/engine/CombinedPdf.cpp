@@ -16,8 +16,9 @@ void pdfPageSize(int w, int h, int* pageW, int* pageH) {
     *pageH = h;
     if (w > 500 || h > 500) {
         const double f = std::min(500.0 / h, 500.0 / w);
-        *pageW = whole(w * f);
-        *pageH = whole(h * f);
+        // A sliver of a picture still gets a page at least one point across.
+        *pageW = std::max(1, whole(w * f));
+        *pageH = std::max(1, whole(h * f));
     }
 }
 
@@ -49,6 +50,10 @@ FileResult CombinedPdf::addFile(const EngineSettings& s, const FileContext& ctx,
     if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);
     image = applyWatermark(s, work, image, exifDate);
     image = runFilterChain(s, work, image, ctx.IsOSLion, ctx.IsOSMavericks);
+    if (!work.fatal.isEmpty()) {
+        result.reason = work.fatal;
+        return result;
+    }
 
     if (firstPage_) {
         firstPage_ = false;

@@ -8,6 +8,7 @@
 #include "imaging/ImageDestination.h"
 #include "imaging/ImageSource.h"
 #include "imaging/PropertyKeys.h"
+#include "imaging/ops/Turn.h"
 
 #include <QFileInfo>
 
@@ -31,6 +32,12 @@ QString textOf(const DictionaryRef& d, const QString& key) {
 bool isLossyExtension(const QString& ext) {
     return ext.compare(".jpg", Qt::CaseInsensitive) == 0 || ext.compare(".jpeg", Qt::CaseInsensitive) == 0 ||
            ext.compare(".jp2", Qt::CaseInsensitive) == 0;
+}
+
+// The new DPI as typed; an empty or zero DPI means the default, not a broken file.
+double newDpi(const EngineSettings& s) {
+    const double R = Val(s.encodeNewDPI);
+    return R > 0 ? R : 72;
 }
 
 bool levelsChanged(const EngineSettings& s) {
@@ -90,6 +97,8 @@ void readWorkingValues(const DictionaryRef& props, FileWork& work) {
     const QString profile = textOf(props, Key::ProfileName);
     work.KColorModel = textOf(props, Key::ColorModel);
     work.Kcolorprofile = !profile.isEmpty() ? profile : work.KColorModel;
+    work.hasProfileName = !profile.isEmpty();
+    work.orientation = props ? props->lookup(Key::Orientation, 1).toInt() : 1;
     work.dpi = 72;
     if (props && props->hasKey(Key::DPIWidth)) {
         const int d = whole(props->value(Key::DPIWidth).toDouble());
@@ -170,12 +179,19 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
 
     // The filter chain works on the image as the source's colour space describes it.
     image = runFilterChain(s, work, image.copyWithColorSpace(sourceSpace), ctx.IsOSLion, ctx.IsOSMavericks);
+    if (!work.fatal.isEmpty()) {
+        result.reason = work.fatal;
+        return result;
+    }
 
     // Colour space.
     if (work.Kcolorprofile.left(4).compare("sRGB", Qt::CaseInsensitive) == 0)
         image = image.copyWithColorSpace(imaging::ColorSpace::sRGB());
     else if (work.Kcolorprofile.left(3).compare("RGB", Qt::CaseInsensitive) == 0)
-        image = image.copyWithColorSpace(imaging::ColorSpace::genericRGB());
+        // An RGB source without a profile stays untagged: tagging its unconverted pixels with the
+        // gamma-1.8 profile would shift its colours in every colour-managed viewer.
+        image = image.copyWithColorSpace(work.hasProfileName ? imaging::ColorSpace::genericRGB()
+                                                             : imaging::ColorSpace());
     else if ((work.KColorModel.compare("GRAY", Qt::CaseInsensitive) == 0 ||
               work.KColorModel.compare("CMYK", Qt::CaseInsensitive) == 0) &&
              work.diduseRBPicture)
@@ -193,8 +209,7 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
             if (auto tiff = P->child(Key::TIFFDictionary)) tiff->setValue(Key::TIFFDateTime, D);
         }
         if (s.encodedpi > 0) {
-            double R = Val(s.encodeNewDPI);
-            if (R <= 0) R = 72; // an empty or zero DPI means the default, not a broken file
+            const double R = newDpi(s);
             if (auto tiff = P->child(Key::TIFFDictionary)) {
                 tiff->setValue(Key::TIFFXResolution, R);
                 tiff->setValue(Key::TIFFYResolution, R);
@@ -225,6 +240,21 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
     } else {
         auto Q = Dictionary::create();
         if (isLossyExtension(outputExtension)) Q->setValue(Key::LossyCompressionQuality, s.compressionValue);
+        // The DPI is a setting of the image, not metadata: it is written with copying off too.
+        if (s.encodedpi > 0) {
+            Q->setValue(Key::DPIHeight, newDpi(s));
+            Q->setValue(Key::DPIWidth, newDpi(s));
+        }
+        // No Orientation tag goes out: the pixels are turned as the tag would have shown them.
+        if (work.orientation > 1) {
+            QString err;
+            auto upright = imaging::applyOrientation(image.pixels(), work.orientation, &err);
+            if (!upright) {
+                result.reason = err;
+                return result;
+            }
+            image = image.withPixels(*upright);
+        }
         dest.addImage(image, Q);
     }
     if (!dest.finalize()) {

@@ -111,13 +111,18 @@ struct LevelsRanges {
 // so files can be converted side by side.
 struct FileWork {
     QString Kcolorprofile; // profile name, else colour model, else empty
+    bool hasProfileName = false; // Kcolorprofile is the source's own profile name
     QString KColorModel;   // "RGB", "Gray", "CMYK", "Lab" or empty
     bool diduseRBPicture = false;
     int dpi = 72;
+    int orientation = 1; // the source's Exif/TIFF orientation, 1 to 8
     LevelsRanges levels;
     // Steps that could not run for this file (an impossible size, a missing watermark file...):
     // the file goes on without them and the batch reports them.
     QStringList problems;
+    // Set by a step after which the file cannot be written (a crop that leaves nothing): the
+    // file fails with this reason.
+    QString fatal;
 };
 
 } // namespace engine

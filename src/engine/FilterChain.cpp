@@ -80,8 +80,9 @@ void crop(const EngineSettings& s, FileWork& work, CIImage& current) {
     const long long rt = std::min<long long>(W, r.left + r.width),
                     bt = std::min<long long>(H, r.top + r.height);
     if (r.width <= 0 || r.height <= 0 || rt <= l || bt <= t) {
-        work.problems << QStringLiteral("crop skipped: the rectangle (left %1, top %2, %3 × %4 pixels) "
-                                        "leaves nothing of the %5 × %6 image")
+        // Nothing to write: the file fails rather than coming out uncropped.
+        work.fatal = QStringLiteral("the crop (left %1, top %2, %3 × %4 pixels) "
+                                    "leaves nothing of the %5 × %6 image")
                              .arg(r.left)
                              .arg(r.top)
                              .arg(r.width)

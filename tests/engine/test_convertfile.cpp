@@ -25,14 +25,16 @@ FileContext context(const QString& out) {
     return c;
 }
 
-QString convert(const EngineSettings& s, const FileContext& c, const QString& src, const QString& ext = ".jpg",
-                const QString& type = "public.jpeg") {
+QString convert(const EngineSettings& s, const FileContext& c, const QString& src,
+                const QString& ext = ".jpg", const QString& type = "public.jpeg") {
     const FileResult r = convertToFile(s, c, src, ext, type);
     if (!r.ok) qWarning() << "conversion failed:" << r.reason;
     return r.ok ? r.output : QString();
 }
 
-QString tags(const QString& path) { return QString::fromUtf8(fixtures::run("exiv2", {"-pa", path})); }
+QString tags(const QString& path) {
+    return QString::fromUtf8(fixtures::run("exiv2", {"-pa", path}));
+}
 
 QString profileName(const QString& path) {
     imaging::ImageSource src(path);
@@ -52,47 +54,48 @@ private Q_SLOTS:
         QVERIFY(fixtures::taggedJpeg(tagged_));
     }
 
-    void exifDateText() { QCOMPARE(engine::exifDateText(context({}).dateValue), QString("2014:03:05 15:04:05")); }
+    void exifDateText() {
+        QCOMPARE(engine::exifDateText(context({}).dateValue), QString("2014:03:05 15:04:05"));
+    }
 
+    // The colour rule, read back with ImageMagick: the profile the output carries ("-" none).
     void colourRule_data() {
-        QTest::addColumn<QString>("profile"); // "" none, "srgb", "other"
-        QTest::addColumn<bool>("rotate");
-        QTest::addColumn<QString>("expected"); // the output's profile name begins with it; "-" none
-        QTest::newRow("sRGB profile") << "srgb" << false << "sRGB";
-        QTest::newRow("sRGB profile, rotated") << "srgb" << true << "sRGB";
-        QTest::newRow("no profile: colour model RGB") << "" << false << "Generic RGB";
-        QTest::newRow("other profile kept") << "other" << false << "Generic RGB"; // the fixture's other one
+        QTest::addColumn<QString>("source"); // srgb, untagged, other, grey, cmyk
+        QTest::addColumn<bool>("rotate");    // a picture step redraws the image
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tagged sRGB") << "srgb" << false << "sRGB";
+        QTest::newRow("tagged sRGB, turned") << "srgb" << true << "sRGB";
+        QTest::newRow("untagged RGB stays untagged") << "untagged" << false << "-";
+        QTest::newRow("untagged RGB, turned") << "untagged" << true << "-";
+        QTest::newRow("another profile is kept") << "other" << false << "Generic RGB";
+        QTest::newRow("grey, no step") << "grey" << false << "-";
+        QTest::newRow("grey, turned: sRGB") << "grey" << true << "sRGB";
+        QTest::newRow("CMYK, no step") << "cmyk" << false << "-";
+        QTest::newRow("CMYK, turned: sRGB") << "cmyk" << true << "sRGB";
     }
     void colourRule() {
-        QFETCH(QString, profile);
+        QFETCH(QString, source);
         QFETCH(bool, rotate);
         QFETCH(QString, expected);
         QTemporaryDir out;
-        const QString src = out.filePath("src.png");
+        const QString src = out.filePath("src.jpg");
         vips::VImage im = fixtures::gradient(31, 17);
-        if (profile == "srgb") im = fixtures::withProfile(im, imaging::ColorSpace::sRGB().icc());
+        if (source == "srgb") im = fixtures::withProfile(im, imaging::ColorSpace::sRGB().icc());
         // A profile whose name begins with neither "sRGB" nor "RGB" keeps what the chain gave it.
-        if (profile == "other") im = fixtures::withProfile(im, imaging::ColorSpace::genericRGB().icc());
-        im.pngsave(src.toUtf8().constData());
+        if (source == "other") im = fixtures::withProfile(im, imaging::ColorSpace::genericRGB().icc());
+        if (source == "grey") im = fixtures::gradient(31, 17, 1);
+        if (source == "cmyk")
+            im = fixtures::gradient(31, 17, 4).copy(
+                vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK));
+        im.jpegsave(src.toUtf8().constData());
         EngineSettings s = defaults();
         s.encodeRotate = rotate ? 1 : 0;
         const QString o = convert(s, context(out.path()), src);
         QVERIFY(!o.isEmpty());
-        QVERIFY2(profileName(o).startsWith(expected), qPrintable(profileName(o)));
-    }
-
-    void greySourceKeepsItsSpaceUnlessRedrawn() {
-        QTemporaryDir out;
-        const QString src = out.filePath("grey.png");
-        fixtures::gradient(31, 17, 1).pngsave(src.toUtf8().constData());
-        EngineSettings s = defaults();
-        s.encodeFormat = 2;
-        const QString plain = convert(s, context(out.path()), src, ".png", "public.png");
-        QVERIFY(profileName(plain).isEmpty());
-        s.encodeRotate = 2;
-        s.EncodeOverwriteFiles = true;
-        const QString turned = convert(s, context(out.path()), src, ".png", "public.png");
-        QVERIFY(profileName(turned).startsWith("sRGB"));
+        QString got =
+            QString::fromUtf8(fixtures::run("identify", {"-format", "%[icc:description]", o})).trimmed();
+        if (got.isEmpty()) got = "-";
+        QVERIFY2(expected == "-" ? got == "-" : got.startsWith(expected), qPrintable(got));
     }
 
     void metadataCopiedWithChanges() {
@@ -104,9 +107,11 @@ private Q_SLOTS:
         s.encodeNewDPI = "150";
         const QString o = convert(s, context(out.path()), tagged_);
         const QString t = tags(o);
-        QVERIFY2(t.contains(QRegularExpression("Exif.Photo.DateTimeOriginal\\s+Ascii\\s+20\\s+2014:03:05 15:04:05")),
+        QVERIFY2(t.contains(
+                     QRegularExpression("Exif.Photo.DateTimeOriginal\\s+Ascii\\s+20\\s+2014:03:05 15:04:05")),
                  qPrintable(t));
-        QVERIFY(t.contains(QRegularExpression("Exif.Photo.DateTimeDigitized\\s+Ascii\\s+20\\s+2014:03:05 15:04:05")));
+        QVERIFY(t.contains(
+            QRegularExpression("Exif.Photo.DateTimeDigitized\\s+Ascii\\s+20\\s+2014:03:05 15:04:05")));
         QVERIFY(t.contains(QRegularExpression("Exif.Image.DateTime\\s+Ascii\\s+20\\s+2014:03:05 15:04:05")));
         QVERIFY(!t.contains("GPS"));
         QVERIFY(t.contains("Iptc.Application2.City"));
@@ -138,8 +143,8 @@ private Q_SLOTS:
     void newDpiInPng() {
         QTemporaryDir out;
         const QString src = out.filePath("s.png");
-        fixtures::gradient(31, 17).pngsave(src.toUtf8().constData(),
-                                           vips::VImage::option()->set("xres", 72 / 25.4)->set("yres", 72 / 25.4));
+        fixtures::gradient(31, 17).pngsave(
+            src.toUtf8().constData(), vips::VImage::option()->set("xres", 72 / 25.4)->set("yres", 72 / 25.4));
         EngineSettings s = defaults();
         s.encodedpi = 1;
         s.encodeNewDPI = "300";
@@ -150,14 +155,41 @@ private Q_SLOTS:
         QCOMPARE(qRound(p->child(Key::PNGDictionary)->lookup(Key::PNGXPixelsPerMeter).toDouble()), 11811);
     }
 
-    void qualityReachesJpeg() {
+    void qualityReachesOnlyLossyFormats_data() {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("lossy");
+        QTest::newRow(".jpg") << ".jpg"
+                              << "public.jpeg" << true;
+        QTest::newRow(".jpeg") << ".jpeg"
+                               << "public.jpeg" << true;
+        QTest::newRow(".jp2") << ".jp2"
+                              << "public.jpeg-2000" << true;
+        QTest::newRow(".png") << ".png"
+                              << "public.png" << false;
+        QTest::newRow(".tiff") << ".tiff"
+                               << "public.tiff" << false;
+        QTest::newRow(".psd") << ".psd"
+                              << "com.adobe.photoshop-image" << false;
+    }
+    void qualityReachesOnlyLossyFormats() {
+        QFETCH(QString, ext);
+        QFETCH(QString, type);
+        QFETCH(bool, lossy);
         QTemporaryDir out;
+        const QString noisy = out.filePath("n.png");
+        (fixtures::gradient(64, 48).cast(VIPS_FORMAT_FLOAT) + vips::VImage::gaussnoise(64, 48) * 20)
+            .cast(VIPS_FORMAT_UCHAR)
+            .pngsave(noisy.toUtf8().constData());
         EngineSettings s = defaults();
-        s.compressionValue = 0.2;
-        const QString low = convert(s, context(out.path()), tagged_);
+        s.EncodeOverwriteFiles = true;
+        s.compressionValue = 0.1;
+        const QByteArray low = fixtures::readBytes(convert(s, context(out.path()), noisy, ext, type));
         s.compressionValue = 0.95;
-        const QString high = convert(s, context(out.path()), tagged_);
-        QVERIFY(QFileInfo(low).size() < QFileInfo(high).size());
+        const QByteArray high = fixtures::readBytes(convert(s, context(out.path()), noisy, ext, type));
+        QVERIFY(!low.isEmpty() && !high.isEmpty());
+        QCOMPARE(low.size() < high.size(), lossy);
+        if (!lossy) QCOMPARE(low, high);
     }
 
     void severalImagesGiveTheFirst() {
@@ -173,6 +205,86 @@ private Q_SLOTS:
         vips::VImage back = vips::VImage::new_from_file(o.toUtf8().constData());
         QCOMPARE(back.height(), 10);
         QCOMPARE(back.getpoint(0, 0)[0], a.getpoint(0, 0)[0]);
+    }
+
+    void newDateOnlyWhereTheGroupsAre() {
+        // A PNG source has no Exif and no TIFF group: none is made for the new date.
+        QTemporaryDir out;
+        const QString src = out.filePath("plain.png");
+        fixtures::gradient(31, 17).pngsave(src.toUtf8().constData());
+        EngineSettings s = defaults();
+        s.encodereChangeDate = true;
+        const QString o = convert(s, context(out.path()), src);
+        QVERIFY2(!tags(o).contains("2014:03:05"), qPrintable(tags(o)));
+    }
+
+    void newDpiInEveryDensityTag() {
+        QTemporaryDir out;
+        EngineSettings s = defaults();
+        s.encodedpi = 1;
+        s.encodeNewDPI = "300";
+        s.encodeFormat = 3;
+        const QString tiff = convert(s, context(out.path()), tagged_, ".tiff", "public.tiff");
+        QCOMPARE(QString::fromUtf8(
+                     fixtures::run("identify", {"-units", "PixelsPerInch", "-format", "%x %y", tiff})),
+                 QString("300 300"));
+        const QString jpeg = convert(s, context(out.path()), tagged_);
+        const QByteArray b = fixtures::readBytes(jpeg);
+        const int app0 = b.indexOf("JFIF");
+        QVERIFY(app0 > 0);
+        // units 1 (per inch), then X and Y density, big-endian
+        QCOMPARE(quint8(b[app0 + 7]), quint8(1));
+        QCOMPARE((quint8(b[app0 + 8]) << 8) | quint8(b[app0 + 9]), 300);
+        QCOMPARE((quint8(b[app0 + 10]) << 8) | quint8(b[app0 + 11]), 300);
+    }
+
+    void newDpiWithoutCopying() {
+        // The DPI is a setting of the picture: it is written with copying off too.
+        QTemporaryDir out;
+        EngineSettings s = defaults();
+        s.copyEXIF = false;
+        s.encodedpi = 1;
+        s.encodeNewDPI = "240";
+        const QString o = convert(s, context(out.path()), tagged_, ".png", "public.png");
+        QCOMPARE(
+            QString::fromUtf8(fixtures::run("identify", {"-units", "PixelsPerInch", "-format", "%x", o})),
+            QString("240"));
+    }
+
+    void orientationWithAndWithoutCopying() {
+        QTemporaryDir out;
+        const QString src = out.filePath("portrait.jpg");
+        // Stored 30 x 20 with a red left edge; Orientation 6: shown turned clockwise, 20 x 30,
+        // with the red edge at the top.
+        vips::VImage im = fixtures::gradient(30, 20).copy_memory();
+        im.draw_rect({255, 0, 0}, 0, 0, 3, 20, vips::VImage::option()->set("fill", true));
+        im.jpegsave(src.toUtf8().constData(), vips::VImage::option()->set("Q", 100));
+        fixtures::run("exiv2", {"-M", "set Exif.Image.Orientation 6", src});
+        EngineSettings s = defaults();
+        s.encodeFormat = 2;
+        const QString kept = convert(s, context(out.path()), src, ".png", "public.png");
+        vips::VImage k = vips::VImage::new_from_file(kept.toUtf8().constData());
+        QCOMPARE(k.width(), 30); // the tag still says how to show it
+        QVERIFY(tags(kept).contains("Exif.Image.Orientation"));
+        s.copyEXIF = false;
+        s.EncodeOverwriteFiles = true;
+        const QString turned = convert(s, context(out.path()), src, ".png", "public.png");
+        vips::VImage t = vips::VImage::new_from_file(turned.toUtf8().constData());
+        QCOMPARE(t.width(), 20);
+        QCOMPARE(t.height(), 30);
+        QVERIFY(t.getpoint(10, 1)[0] > 200 && t.getpoint(10, 1)[1] < 60); // the red edge is on top
+        QVERIFY(!tags(turned).contains("Orientation"));
+    }
+
+    void cropLeavingNothingFailsTheFile() {
+        QTemporaryDir out;
+        EngineSettings s = defaults();
+        s.encodeResolution = 2;
+        s.encodeCropPosX = "5000";
+        const FileResult r = convertToFile(s, context(out.path()), tagged_, ".jpg", "public.jpeg");
+        QVERIFY(!r.ok);
+        QVERIFY2(r.reason.contains("leaves nothing"), qPrintable(r.reason));
+        QVERIFY(!QFile::exists(r.output));
     }
 };
 

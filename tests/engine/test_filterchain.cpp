@@ -150,7 +150,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("resolution");
         QTest::addColumn<int>("unit");
         QTest::addColumn<QStringList>("xywh");
-        QTest::addColumn<bool>("reported");
+        QTest::addColumn<bool>("fails"); // nothing left to write: the file fails
         QTest::newRow("resize mode scale") << 1 << 0 << QStringList{"2", "2", "5", "5"} << false;
         QTest::newRow("unknown unit") << 2 << 7 << QStringList{"2", "2", "5", "5"} << false;
         QTest::newRow("left at the width") << 2 << 0 << QStringList{"31", "0", "5", "5"} << true;
@@ -164,16 +164,17 @@ private Q_SLOTS:
         QFETCH(int, resolution);
         QFETCH(int, unit);
         QFETCH(QStringList, xywh);
-        QFETCH(bool, reported);
+        QFETCH(bool, fails);
         EngineSettings s =
             cropIn(unit, qPrintable(xywh[0]), qPrintable(xywh[1]), qPrintable(xywh[2]), qPrintable(xywh[3]));
         s.encodeResolution = resolution;
         FileWork work;
         const CIImage in(coordinates());
         const CIImage out = engine::DoFilter(s, work, in, true, true);
-        QVERIFY(out.isSameAs(in)); // never an empty image: the file goes on uncropped
-        QCOMPARE(work.problems.size(), reported ? 1 : 0);
-        if (reported) QVERIFY2(work.problems[0].startsWith("crop skipped"), qPrintable(work.problems[0]));
+        QVERIFY(out.isSameAs(in)); // never an empty image
+        QVERIFY(work.problems.isEmpty());
+        QCOMPARE(!work.fatal.isEmpty(), fails);
+        if (fails) QVERIFY2(work.fatal.contains("leaves nothing"), qPrintable(work.fatal));
     }
 
     void neutralSettingsReturnTheInput() {

@@ -87,4 +87,20 @@ std::optional<vips::VImage> mirrorVertical(const vips::VImage& in, QString* erro
     return ops::guarded([&] { return in.flip(VIPS_DIRECTION_VERTICAL); }, error);
 }
 
+std::optional<vips::VImage> applyOrientation(const vips::VImage& in, int orientation, QString* error) {
+    ensureVips();
+    if (orientation < 2 || orientation > 8) return in;
+    if (!checkSides(in, error)) return std::nullopt;
+    return ops::guarded(
+        [&] {
+            // vips' autorot knows all eight cases, mirrored ones included; it reads the field.
+            vips::VImage tagged = in.copy();
+            tagged.set(VIPS_META_ORIENTATION, orientation);
+            vips::VImage out = tagged.autorot();
+            if (out.get_typeof(VIPS_META_ORIENTATION)) out.remove(VIPS_META_ORIENTATION);
+            return out;
+        },
+        error);
+}
+
 } // namespace imaging

@@ -26,4 +26,8 @@ std::optional<vips::VImage> mirrorHorizontal(const vips::VImage& in, QString* er
 // Top and bottom swap.
 std::optional<vips::VImage> mirrorVertical(const vips::VImage& in, QString* error = nullptr);
 
+// The pixels turned and mirrored upright as the Exif/TIFF orientation 1..8 says they are shown
+// (2 mirrored, 3 turned half, 6 to be turned clockwise, ...). Other values leave them as they are.
+std::optional<vips::VImage> applyOrientation(const vips::VImage& in, int orientation, QString* error = nullptr);
+
 } // namespace imaging

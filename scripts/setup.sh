@@ -12,7 +12,7 @@ packages=(
     libmagick++-6.q16-dev imagemagick graphicsmagick
     libarchive-dev
     fonts-dejavu-core
-    xvfb xauth poppler-utils time
+    xvfb xauth poppler-utils qpdf time
 )
 
 missing=()

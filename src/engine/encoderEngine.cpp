@@ -52,7 +52,7 @@ QVector<encoderEngine::Outcome> encoderEngine::outcomes() const {
 QVector<encoderEngine::Outcome> encoderEngine::failures() const {
     QVector<Outcome> out;
     for (const Outcome& o : outcomes())
-        if (!o.ok) out.push_back(o);
+        if (!o.ok || !o.reason.isEmpty()) out.push_back(o);
     return out;
 }
 

@@ -45,6 +45,8 @@ public:
 
     // Every file this run took up, in order; failed ones carry their reason.
     QVector<Outcome> outcomes() const;
+    // What the end of the batch reports: the files that failed, and the converted files for
+    // which something was left out (a step skipped, a source kept out of the Trash), with why.
     QVector<Outcome> failures() const;
 
     QString getFormat(const QString& source) const;

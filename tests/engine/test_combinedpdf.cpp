@@ -5,6 +5,7 @@
 #include "engine/encoderEngine.h"
 #include "imaging/SourceFixtures.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,6 +55,8 @@ private Q_SLOTS:
         QTest::newRow("501x100") << 501 << 100 << 500 << 99;
         QTest::newRow("500x500") << 500 << 500 << 500 << 500;
         QTest::newRow("400x300") << 400 << 300 << 400 << 300;
+        QTest::newRow("10000x1: a point at least") << 10000 << 1 << 500 << 1;
+        QTest::newRow("1x20000") << 1 << 20000 << 1 << 500;
     }
     void pageSize() {
         QFETCH(int, w);
@@ -69,8 +72,8 @@ private Q_SLOTS:
         FileList list;
         const auto ids = list.append({makeSource(src.path(), "skipped.png", 40, 30),
                                       makeSource(src.path(), "first.png", 1000, 800),
-                                      makeSource(src.path(), "second.png", 400, 300),
-                                      makeSource(src.path(), "third.png", 2000, 3000)});
+                                      makeSource(src.path(), "second.png", 800, 600),
+                                      makeSource(src.path(), "third.png", 333, 500)});
         list.setSubtitle(ids[0], "Ready");
         GlobalProperties::setOutputFolder(out.path());
         GlobalProperties::cancelProcess = false;
@@ -79,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(e->wait(60000));
         QVERIFY(e->processDone);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"first.pdf"});
-        QCOMPARE(pageSizes(out.filePath("first.pdf")), (QStringList{"500x400", "400x300", "333x500"}));
+        QCOMPARE(pageSizes(out.filePath("first.pdf")), (QStringList{"500x400", "500x375", "333x500"}));
         QVERIFY(GlobalProperties::OpeninFinderFile().isEmpty());
         QCOMPARE(GlobalProperties::fototeller.load(), 3);
     }
@@ -116,13 +119,18 @@ private Q_SLOTS:
         GlobalProperties::setOutputFolder(out.path());
         GlobalProperties::cancelProcess = false;
         auto e = pdfEngine(&list);
+        // The cancel comes while the first file is in work: it is seen at the second.
         e->onFileStarted = [](int index) {
-            if (index == 1) GlobalProperties::cancelProcess = true;
+            if (index == 0) GlobalProperties::cancelProcess = true;
         };
         e->start();
         QVERIFY(e->wait(60000));
         GlobalProperties::cancelProcess = false;
-        QCOMPARE(pageSizes(out.filePath("p0.pdf")).size(), 2);
+        QCOMPARE(pageSizes(out.filePath("p0.pdf")).size(), 1);
+        QProcess qpdf;
+        qpdf.start("qpdf", {"--check", out.filePath("p0.pdf")});
+        QVERIFY(qpdf.waitForFinished(60000));
+        QVERIFY2(qpdf.exitCode() == 0, qpdf.readAllStandardOutput().constData());
     }
 
     void noDocumentMeansFailedFiles() {

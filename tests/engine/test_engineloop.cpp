@@ -146,6 +146,21 @@ private Q_SLOTS:
         QCOMPARE(GlobalProperties::fototeller.load(), 0);
     }
 
+    void skippedStepIsReportedAndTheFileConverted() {
+        QTemporaryDir src;
+        FileList list;
+        list.append(makeSources(src.path(), 1));
+        auto e = makeEngine(&list);
+        e->encodeResolution = 1;
+        e->encoderencodeWidth = "0"; // no picture of width 0: the resize is left out
+        runToEnd(e);
+        QCOMPARE(GlobalProperties::fototeller.load(), 1);
+        QVERIFY(QFile::exists(QDir(outPath()).filePath("01.png")));
+        QCOMPARE(e->failures().size(), 1);
+        QVERIFY(e->failures()[0].ok);
+        QVERIFY2(!e->failures()[0].reason.isEmpty(), "no reason given");
+    }
+
     void damagedSourceIsListedAndTheBatchGoesOn() {
         QTemporaryDir src;
         const QString bad = src.filePath("bad.jpg");

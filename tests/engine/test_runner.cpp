@@ -120,6 +120,35 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(src.filePath("a.jpg")));
         QVERIFY(QFile::exists(home.path() + "/.local/share/Trash/files/a.jpg"));
     }
+
+    // A 4000 x 3000 photo halved, turned a quarter clockwise and stamped: 1500 x 2000, with the
+    // source's top-left corner now at the top right and the text at the bottom right.
+    void scaleTurnAndStamp() {
+        QTemporaryDir src, out;
+        const QString photo = src.filePath("big.jpg");
+        vips::VImage xy = vips::VImage::xyz(4000, 3000);
+        vips::VImage topLeft = (xy[0] < 2000) & (xy[1] < 1500);
+        vips::VImage red = vips::VImage::black(4000, 3000, vips::VImage::option()->set("bands", 3)) +
+                           std::vector<double>{220, 20, 20};
+        vips::VImage blue = vips::VImage::black(4000, 3000, vips::VImage::option()->set("bands", 3)) +
+                            std::vector<double>{20, 20, 160};
+        topLeft.ifthenelse(red, blue).cast(VIPS_FORMAT_UCHAR).jpegsave(photo.toUtf8().constData());
+        const Run r = runRunner({"--set", "encodeFormat=2", "--set", "encodeResolution=1", "--set", "encodeUnit=1",
+                                 "--set", "encoderencodeWidth=50", "--set", "encodeRotate=1", "--set",
+                                 "encodeTextWatermark=1", "--set", "WatermarkTXT=Vantrell", "--set",
+                                 "VideoWatermarkPos=5", "--set", "encoderWatermarktransparency=100", "--out",
+                                 out.path(), photo});
+        QCOMPARE(r.lines.last(), QString("converted 1, failed 0"));
+        vips::VImage o = vips::VImage::new_from_file(out.filePath("big.png").toUtf8().constData());
+        QCOMPARE(o.width(), 1500);
+        QCOMPARE(o.height(), 2000);
+        QVERIFY(o.getpoint(1300, 200)[0] > 180);  // red: the source's top left
+        QVERIFY(o.getpoint(200, 1800)[2] > 120);  // blue
+        QVERIFY(o.getpoint(200, 1800)[0] < 60);
+        // White text, 120 pixels high for size 96, ending 10 pixels from the corner.
+        QVERIFY(o.extract_area(1000, 1870, 490, 120)[1].max() > 200);
+        QVERIFY(o.extract_area(1000, 1990, 490, 10)[1].max() < 80); // the bottom margin stays blue
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRunner)

@@ -93,6 +93,25 @@ Density densityOf(const platform::Dictionary* props) {
     return {};
 }
 
+// The pixel savers state the density in inches. The TIFF group's resolution is copied into the
+// Exif block, where readers prefer it: in the group's own unit it must say the same density, or a
+// centimetre source given a new DPI (set as a bare number over its centimetre unit) would read as
+// 2.54 times that. A unit-less resolution (unit 1) states only the aspect and stays as it is.
+platform::DictionaryRef withAgreeingResolution(const platform::Dictionary& props, const Density& density) {
+    platform::DictionaryRef out = props.deepCopy();
+    const platform::DictionaryRef tiff = out->child(Key::TIFFDictionary);
+    if (!tiff || (!tiff->hasKey(Key::TIFFXResolution) && !tiff->hasKey(Key::TIFFYResolution))) return out;
+    bool ok = false;
+    int unit = tiff->lookup(Key::TIFFResolutionUnit, 2).toInt(&ok);
+    if (!ok || (unit != 1 && unit != 3)) unit = 2;
+    if (unit == 1) return out;
+    const double scale = unit == 3 ? 1.0 / 2.54 : 1.0;
+    tiff->setValue(Key::TIFFResolutionUnit, unit);
+    tiff->setValue(Key::TIFFXResolution, density.x * scale);
+    tiff->setValue(Key::TIFFYResolution, density.y * scale);
+    return out;
+}
+
 bool holdsMetadataGroups(const platform::Dictionary* props) {
     if (!props) return false;
     for (const QString* group :
@@ -394,7 +413,8 @@ bool ImageDestination::finalize() {
                                  *format == Format::TIFF || *format == Format::JPEG2000 ||
                                  *format == Format::PSD;
     if (carriesMetadata && holdsMetadataGroups(d->properties.get())) {
-        if (!metadata::write(file.tempPath(), d->type, *d->properties, &message))
+        const auto props = withAgreeingResolution(*d->properties, densityOf(d->properties.get()));
+        if (!metadata::write(file.tempPath(), d->type, *props, &message))
             return d->fail(QStringLiteral("Cannot write the metadata of “%1”: %2")
                                .arg(QFileInfo(d->path).fileName(), message));
     }

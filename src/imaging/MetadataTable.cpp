@@ -1,5 +1,6 @@
 #include "imaging/MetadataTable_p.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <cmath>
@@ -237,12 +238,21 @@ double rationalAt(const Exiv2::Value& v, long i) {
     return r.second == 0 ? 0.0 : double(r.first) / double(r.second);
 }
 
+// Tag text is UTF-8 in files of this century; older cameras and IPTC editors wrote Latin-1 with
+// no marker, which is never valid UTF-8 once it holds a non-ASCII letter: decoding that as UTF-8
+// would turn every accented letter into U+FFFD.
+QString decodeText(const QByteArray& b) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString s = utf8(b);
+    return utf8.hasError() ? QString::fromLatin1(b) : s;
+}
+
 QString asciiText(const Exiv2::Value& v) {
     // Exif text often carries trailing NULs or padding blanks.
     QByteArray b = QByteArray::fromStdString(v.toString());
     while (!b.isEmpty() && (b.endsWith('\0') || b.endsWith(' ')))
         b.chop(1);
-    return QString::fromUtf8(b);
+    return decodeText(b);
 }
 
 QVariant numberAt(const Exiv2::Value& v, long i) {
@@ -285,9 +295,9 @@ QVariant readValue(const Row& row, const Exiv2::Value& v) {
         return QString::fromStdString(c.comment()).trimmed();
     }
     case Kind::Text:
-        return QString::fromUtf8(QByteArray::fromStdString(v.toString()));
+        return decodeText(QByteArray::fromStdString(v.toString()));
     case Kind::TextList:
-        return QVariantList{QString::fromUtf8(QByteArray::fromStdString(v.toString()))};
+        return QVariantList{decodeText(QByteArray::fromStdString(v.toString()))};
     case Kind::Bytes: {
         QVariantList list;
         for (long i = 0; i < n; ++i)

@@ -1,5 +1,5 @@
 #include "platform/FileRef.h"
-#include "platform/SpecialFolder.h"
+#include "platform/Folders.h"
 
 #include <QtTest>
 

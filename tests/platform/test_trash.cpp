@@ -1,4 +1,4 @@
-#include "platform/SpecialFolder.h"
+#include "platform/Folders.h"
 #include "platform/Trash.h"
 
 #include <QtTest>

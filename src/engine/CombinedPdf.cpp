@@ -34,11 +34,11 @@ FileResult CombinedPdf::addFile(const EngineSettings& s, const FileContext& ctx,
     FileWork work;
     work.levels = ctx.levels;
     imaging::Image image;
+    platform::DictionaryRef props;
     // Only Scale runs on pages; scale to fit leaves their size alone.
-    if (!readSource(s, s.encodeResolution == 1 ? 1 : 0, s.encodeWidth, s.encodeHeight, src, work, &image,
-                    &result.reason))
+    if (!readSource(s, s.encodeResolution == 1 ? 1 : 0, s.encodeWidth, s.encodeHeight, src, work, &props,
+                    &image, &result.reason))
         return result;
-    const auto props = src.propertiesAtIndex(0);
     const QString exifDate =
         s.encodeTextWatermark && s.encodeaddWatermarkDate ? exifDateOriginal(props) : QString();
 

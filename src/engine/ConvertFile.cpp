@@ -72,15 +72,16 @@ QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& w
 }
 
 bool readSource(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
-                imaging::ImageSource& src, FileWork& work, imaging::Image* image, QString* reason) {
+                imaging::ImageSource& src, FileWork& work, DictionaryRef* props, imaging::Image* image,
+                QString* reason) {
     if (!src.isValid()) {
         *reason = src.error().isEmpty() ? QStringLiteral("cannot read the image") : src.error();
         return false;
     }
-    const DictionaryRef props = src.propertiesAtIndex(0);
-    readWorkingValues(props, work);
+    *props = src.propertiesAtIndex(0);
+    readWorkingValues(*props, work);
     QString err;
-    const QSize atLeast = decodeSizeNeeded(s, resizeMode, width, height, work, props);
+    const QSize atLeast = decodeSizeNeeded(s, resizeMode, width, height, work, *props);
     auto decoded = atLeast.isValid()
                        ? src.createReducedImageAtIndex(0, atLeast.width(), atLeast.height(), &err)
                        : src.createImageAtIndex(0, &err);
@@ -148,18 +149,18 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
     FileWork work;
     work.levels = ctx.levels;
     imaging::Image image;
-    if (!readSource(s, s.encodeResolution, s.encoderencodeWidth, s.encoderencodeHeight, src, work, &image,
-                    &result.reason))
+    DictionaryRef props;
+    if (!readSource(s, s.encodeResolution, s.encoderencodeWidth, s.encoderencodeHeight, src, work, &props,
+                    &image, &result.reason))
         return result;
 
     QString exifDate;
-    if (s.encodeTextWatermark && s.encodeaddWatermarkDate)
-        exifDate = exifDateOriginal(src.propertiesAtIndex(0));
+    if (s.encodeTextWatermark && s.encodeaddWatermarkDate) exifDate = exifDateOriginal(props);
 
     DictionaryRef F, P;
     if (s.copyEXIF) {
         F = src.properties();
-        P = src.propertiesAtIndex(0);
+        P = props->deepCopy(); // a dictionary of its own: the changes below stay out of props
     }
     const imaging::ColorSpace sourceSpace = image.colorSpace();
 

@@ -25,10 +25,12 @@ struct TrimVipsCache {
 // needs when it comes first and only shrinks; invalid when the full size is needed.
 QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
                        const FileWork& work, const platform::DictionaryRef& props);
-// Checks the source, reads the working values of its first image and decodes it, reduced on
-// load when the resize that follows (to the typed width and height) allows. False with *reason.
+// Checks the source, reads the properties of its first image (into *props) and the working
+// values, and decodes it, reduced on load when the resize that follows (to the typed width and
+// height) allows. False with *reason.
 bool readSource(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
-                imaging::ImageSource& src, FileWork& work, imaging::Image* image, QString* reason);
+                imaging::ImageSource& src, FileWork& work, platform::DictionaryRef* props,
+                imaging::Image* image, QString* reason);
 
 // Kcolorprofile, KColorModel and dpi from the first image's properties, with their fallbacks.
 void readWorkingValues(const platform::DictionaryRef& props, FileWork& work);

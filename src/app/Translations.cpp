@@ -1,7 +1,6 @@
 #include "app/Translations.h"
 
 #include <atomic>
-#include <memory>
 
 namespace {
 

@@ -243,8 +243,9 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
         if (isLossyExtension(outputExtension)) Q->setValue(Key::LossyCompressionQuality, s.compressionValue);
         // The DPI is a setting of the image, not metadata: it is written with copying off too.
         if (s.encodedpi > 0) {
-            Q->setValue(Key::DPIHeight, newDpi(s));
-            Q->setValue(Key::DPIWidth, newDpi(s));
+            const double R = newDpi(s);
+            Q->setValue(Key::DPIHeight, R);
+            Q->setValue(Key::DPIWidth, R);
         }
         // No Orientation tag goes out: the pixels are turned as the tag would have shown them.
         if (work.orientation > 1) {

@@ -5,13 +5,11 @@
 #include "imaging/ci/CIPhotoEffects.h"
 #include "imaging/ci/CISharpen.h"
 #include "imaging/ci/CIStylize.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 using namespace imaging;
-#include "platform/Numbers.h"
 
 namespace engine {
 

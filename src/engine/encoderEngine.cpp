@@ -7,7 +7,6 @@
 #include "imaging/Image.h"
 #include "platform/Trash.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <vips/vips.h>

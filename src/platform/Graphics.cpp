@@ -1,5 +1,6 @@
 #include "platform/Graphics.h"
 
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 

@@ -9,7 +9,6 @@
 // were 72 DPI, where points and pixels coincide, while a QImage is 96 DPI.
 
 #include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QString>

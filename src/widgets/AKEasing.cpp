@@ -13,6 +13,15 @@ constexpr double kDefaultOvershoot = 1.70158;
 double backOvershoot(double s) {
     return s == -1.0 ? kDefaultOvershoot : s;
 }
+
+// The elastic curves' phase shift; an amplitude below the change is raised to it.
+double elasticPhase(double& a, double c, double p) {
+    if (a == 0 || a < std::fabs(c)) {
+        a = c;
+        return p / 4;
+    }
+    return p / kTwoPi * std::asin(c / a);
+}
 } // namespace
 
 double linearTween(double t, double b, double c, double d) {
@@ -138,13 +147,7 @@ double easeInElastic(double t, double b, double c, double d, double a, double p)
     const double u = t / d;
     if (u == 1) return b + c;
     if (p == -1) p = 0.3 * d;
-    double s;
-    if (a == 0 || a < std::fabs(c)) {
-        a = c;
-        s = p / 4;
-    } else {
-        s = p / kTwoPi * std::asin(c / a);
-    }
+    const double s = elasticPhase(a, c, p);
     const double x = u - 1;
     return -(a * std::pow(2.0, 10 * x) * std::sin((x * d - s) * kTwoPi / p)) + b;
 }
@@ -154,13 +157,7 @@ double easeOutElastic(double t, double b, double c, double d, double a, double p
     const double u = t / d;
     if (u == 1) return b + c;
     if (p == 0) p = 0.3 * d;
-    double s;
-    if (a == 0 || a < std::fabs(c)) {
-        a = c;
-        s = p / 4;
-    } else {
-        s = p / kTwoPi * std::asin(c / a);
-    }
+    const double s = elasticPhase(a, c, p);
     return a * std::pow(2.0, -10 * u) * std::sin((u * d - s) * kTwoPi / p) + c + b;
 }
 
@@ -169,13 +166,7 @@ double easeInOutElastic(double t, double b, double c, double d, double a, double
     const double w = t / (d / 2);
     if (w == 2) return b + c;
     if (p == 0) p = 0.45 * d; // the constant itself: 0.3 * 1.5 is one ulp smaller
-    double s;
-    if (a == 0 || a < std::fabs(c)) {
-        a = c;
-        s = p / 4;
-    } else {
-        s = p / kTwoPi * std::asin(c / a);
-    }
+    const double s = elasticPhase(a, c, p);
     const double x = w - 1;
     if (w < 1) return -0.5 * (a * std::pow(2.0, 10 * x) * std::sin((x * d - s) * kTwoPi / p)) + b;
     return a * std::pow(2.0, -10 * x) * std::sin((x * d - s) * kTwoPi / p) * 0.5 + c + b;

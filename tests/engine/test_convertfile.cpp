@@ -36,11 +36,6 @@ QString tags(const QString& path) {
     return QString::fromUtf8(fixtures::run("exiv2", {"-pa", path}));
 }
 
-QString profileName(const QString& path) {
-    imaging::ImageSource src(path);
-    return src.propertiesAtIndex(0)->lookup(Key::ProfileName).toString();
-}
-
 } // namespace
 
 class TestConvertFile : public QObject {

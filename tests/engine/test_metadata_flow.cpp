@@ -1,5 +1,7 @@
 // The metadata a converted photo carries, through the whole engine (the headless runner), checked
 // with readers of our own choosing: exiv2, ImageMagick's identify and the files' own bytes.
+#include "imaging/SourceFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMultiMap>
@@ -20,23 +22,9 @@ QString runnerPath() {
     return qEnvironmentVariable("VANTRELL_BINARY_DIR") + "/bench/vantrell-run";
 }
 
-// A tool's standard output; null when it failed. ImageMagick's tools get their own defaults,
-// not the restrictive policy the imaging library points them at.
+// A tool's standard output; null when it failed. Converting a batch can take a while.
 QByteArray tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& k : env.keys())
-        if (k.startsWith(QLatin1String("MAGICK_"))) env.remove(k);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
-    QByteArray out = p.readAllStandardOutput();
-    return out.isNull() ? QByteArray("") : out;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return fixtures::run(program, args, 120000);
 }
 
 // Runs the engine on one source; the output file's path, empty when it failed.
@@ -165,7 +153,7 @@ double identifyDpi(const QString& path) {
 
 // The density a JPEG's JFIF header or a PNG's pHYs chunk states, in pixels per inch; -1 if none.
 double containerDpi(const QString& path) {
-    const QByteArray b = readAll(path);
+    const QByteArray b = fixtures::readBytes(path);
     if (b.startsWith("\xFF\xD8\xFF\xE0") && b.mid(6, 5) == QByteArray("JFIF\0", 5)) {
         const int unit = b.at(13);
         const double x = qFromBigEndian<quint16>(b.constData() + 14);
@@ -370,7 +358,7 @@ private Q_SLOTS:
         QVERIFY(
             !tool("sh", {"-c", "exiv2 -M \"set Iptc.Application2.City $(printf 'M\\374nchen')\" \"$0\"", src})
                  .isNull());
-        QVERIFY(readAll(src).contains("M\xFCnchen"));
+        QVERIFY(fixtures::readBytes(src).contains("M\xFCnchen"));
         const QString out = convert(src, outDir(), {"encodeFormat=1"});
         QVERIFY(!out.isEmpty());
         QCOMPARE(tags(out).value("Iptc.Application2.City"), QString::fromUtf8("String München"));

@@ -13,8 +13,9 @@
 
 namespace fixtures {
 
-// Runs a tool; its standard output, or a null array when it failed to run or returned non-zero.
-inline QByteArray run(const QString& program, const QStringList& args) {
+// Runs a tool; its standard output, or a null array when it failed to run, returned non-zero or
+// took longer than timeoutMs.
+inline QByteArray run(const QString& program, const QStringList& args, int timeoutMs = 60000) {
     QProcess p;
     // The imaging library points ImageMagick at our restrictive policy through the environment;
     // the tools that make fixtures need their own defaults.
@@ -23,7 +24,8 @@ inline QByteArray run(const QString& program, const QStringList& args) {
         if (k.startsWith(QLatin1String("MAGICK_"))) env.remove(k);
     p.setProcessEnvironment(env);
     p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
     QByteArray out = p.readAllStandardOutput();
     return out.isNull() ? QByteArray("") : out;
 }

@@ -1,9 +1,7 @@
 // Tab icons, the tab highlight, the preview switch and the main window's decorations.
 #include "Art.h"
 
-#include <QDir>
 #include <QImage>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>

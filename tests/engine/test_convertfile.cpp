@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(!tags(o).contains("Exif.Photo"));
     }
 
-    void copyOffWritesNoMetadataNoDateNoDpi() {
+    void copyOffWritesNoTagsNorDate() { // the DPI is written anyway: see newDpiWithoutCopying
         QTemporaryDir out;
         EngineSettings s = defaults();
         s.copyEXIF = false;

@@ -12,4 +12,6 @@ bool savePicture(const QImage& image, const QString& folder, const QString& name
 bool paintHudPictures(const QString& folder);
 bool paintWindowPictures(const QString& folder);
 bool paintTemplates(const QString& folder);
+// The program's icon, vantrell.png, 256 x 256.
+bool paintAppIcon(const QString& folder);
 } // namespace art

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantrell_artgen: cannot create %s\n", argv[1]);
         return 1;
     }
-    const bool ok =
-        art::paintHudPictures(folder) && art::paintWindowPictures(folder) && art::paintTemplates(folder);
+    const bool ok = art::paintHudPictures(folder) && art::paintWindowPictures(folder) &&
+                    art::paintTemplates(folder) && art::paintAppIcon(folder);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,28 @@
+#include "app/AppIcon.h"
+
+#include "widgets/BundleResources.h"
+
+#include <QDir>
+
+namespace AppIcon {
+
+namespace {
+const QImage& source() {
+    static const QImage pic(
+        QDir(BundleResources::resourcesFolder()).filePath(QStringLiteral("vantrell.png")));
+    return pic;
+}
+} // namespace
+
+QIcon icon() {
+    const QImage& pic = source();
+    return pic.isNull() ? QIcon() : QIcon(QPixmap::fromImage(pic));
+}
+
+QImage image(int size) {
+    const QImage& pic = source();
+    if (pic.isNull()) return {};
+    return pic.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace AppIcon

@@ -1,0 +1,289 @@
+#include "app/MainWindow.h"
+
+#include "app/AppIcon.h"
+#include "app/DesignedLayout.h"
+#include "app/FileList.h"
+#include "app/MainWindowPaint.h"
+#include "app/ShellLinks.h"
+#include "app/Vantrell.h"
+#include "batch/GlobalProperties.h"
+#include "platform/Folders.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// The content area under the toolbar: the controls at their designed places, the bottom bar
+// painted beneath them.
+class MainWindowContent : public QWidget {
+public:
+    explicit MainWindowContent(QWidget* parent)
+        : QWidget(parent), layout_(QSize(MainWindow::kDesignWidth, MainWindow::kDesignHeight)) {
+        setMinimumSize(500, 300);
+    }
+    DesignedLayout& designed() { return layout_; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layout_.apply(size()); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        MainWindowPaint::BottomBar_Paint(g, size());
+    }
+
+private:
+    DesignedLayout layout_;
+};
+
+namespace {
+QPointer<MainWindow> gMainWindow;
+} // namespace
+
+MainWindow* MainWindow::instance() {
+    if (!gMainWindow) {
+        gMainWindow = new MainWindow;
+        gMainWindow->Event_Open();
+        gMainWindow->show();
+    }
+    return gMainWindow;
+}
+
+MainWindow* MainWindow::existing() {
+    return gMainWindow;
+}
+
+MainWindow::MainWindow() {
+    setObjectName(QStringLiteral("MainWindow"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QStringLiteral("Vantrell"));
+    setWindowIcon(AppIcon::icon());
+    files_ = new FileList(this);
+    CreateControls();
+    setMaximumSize(32000, 32000);
+    resize(kDesignWidth, kDesignHeight + chromeHeight());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        move(avail.center() - QPoint(width() / 2, height() / 2));
+    }
+    setMouseTracking(true);
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void MainWindow::CreateControls() {
+    content_ = new MainWindowContent(this);
+    content_->setObjectName(QStringLiteral("content"));
+    content_->setMouseTracking(true);
+    setCentralWidget(content_);
+    DesignedLayout& L = content_->designed();
+    using DL = DesignedLayout;
+
+    ZoomSlider_ = new QSlider(Qt::Horizontal, content_);
+    ZoomSlider_->setObjectName(QStringLiteral("ZoomSlider"));
+    ZoomSlider_->setRange(0, 100);
+    ZoomSlider_->setValue(50);
+    ZoomSlider_->setSingleStep(1);
+    ZoomSlider_->setPageStep(20);
+    ZoomSlider_->setTracking(true);
+    ZoomSlider_->setTickPosition(QSlider::NoTicks);
+    L.place(ZoomSlider_, QRect(660, 450, 112, 23), DL::LockRight | DL::LockBottom);
+    connect(ZoomSlider_, &QSlider::valueChanged, this, &MainWindow::ZoomSlider_ValueChanged);
+
+    TopBar_ = new PaintCanvas(MainWindowPaint::TopBar_Paint, content_);
+    TopBar_->setObjectName(QStringLiteral("TopBar"));
+    L.place(TopBar_, QRect(0, 0, 846, 37), DL::LockLeft | DL::LockTop | DL::LockRight);
+
+    filecountLabel_ = new QLabel(TopBar_);
+    filecountLabel_->setObjectName(QStringLiteral("filecountLabel"));
+    filecountLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    filecountLabel_->setWordWrap(true);
+    filecountLabel_->setTextInteractionFlags(Qt::NoTextInteraction);
+    QFont countFont = filecountLabel_->font();
+    countFont.setPixelSize(13);
+    filecountLabel_->setFont(countFont);
+    QPalette countPalette = filecountLabel_->palette();
+    countPalette.setColor(QPalette::WindowText, QColor(0xF6, 0xF6, 0xF6));
+    filecountLabel_->setPalette(countPalette);
+    L.place(filecountLabel_, QRect(482, 7, 348, 23), DL::LockTop | DL::LockRight);
+
+    auto timer = [this](const char* name, int ms, void (MainWindow::*action)()) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(ms);
+        connect(t, &QTimer::timeout, this, action);
+        return t;
+    };
+    startBatchTimer_ = timer("startBatchTimer", 125, &MainWindow::startBatchTimer_Action);
+    timerProgressUpdate_ = timer("timerProgressUpdate", 250, &MainWindow::timerProgressUpdate_Action);
+    PopupTimer_ = timer("PopupTimer", 3000, &MainWindow::PopupTimer_Action);
+
+    Canvas1_ = new PaintCanvas(MainWindowPaint::Canvas1_Paint, content_);
+    Canvas1_->setObjectName(QStringLiteral("Canvas1"));
+    L.place(Canvas1_, QRect(634, 453, 25, 18), DL::LockRight | DL::LockBottom);
+    Canvas2_ = new PaintCanvas(MainWindowPaint::Canvas2_Paint, content_);
+    Canvas2_->setObjectName(QStringLiteral("Canvas2"));
+    L.place(Canvas2_, QRect(782, 452, 30, 18), DL::LockRight | DL::LockBottom);
+
+    CodecPanel_ = new QStackedWidget(content_);
+    CodecPanel_->setObjectName(QStringLiteral("CodecPanel"));
+    L.place(CodecPanel_, QRect(0, 36, 846, 411), DL::LockAll);
+
+    DragCanvas_ = new PaintCanvas(MainWindowPaint::DragCanvas_Paint, CodecPanel_);
+    DragCanvas_->setObjectName(QStringLiteral("DragCanvas"));
+    CodecPanel_->addWidget(DragCanvas_);
+
+    DragCanvas1_ = new PaintCanvas(MainWindowPaint::DragCanvas1_Paint, CodecPanel_);
+    DragCanvas1_->setObjectName(QStringLiteral("DragCanvas1"));
+    CodecPanel_->addWidget(DragCanvas1_);
+    MyCocoaControl_ = new QWidget(DragCanvas1_);
+    MyCocoaControl_->setObjectName(QStringLiteral("MyCocoaControl"));
+    auto* hostLayout = new QVBoxLayout(DragCanvas1_);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->addWidget(MyCocoaControl_);
+    auto* browserLayout = new QVBoxLayout(MyCocoaControl_);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+    CodecPanel_->setCurrentIndex(0);
+
+    dragndropTimer_ = timer("dragndropTimer", 500, &MainWindow::dragndropTimer_Action);
+
+    content_->resize(kDesignWidth, kDesignHeight);
+    L.apply(content_->size());
+}
+
+int MainWindow::chromeHeight() const {
+    int h = 0;
+    if (QWidget* bar = menuWidget(); bar && !bar->isHidden()) h += bar->sizeHint().height();
+    for (QToolBar* tb : findChildren<QToolBar*>())
+        if (!tb->isHidden()) h += tb->sizeHint().height();
+    return h;
+}
+
+void MainWindow::setImagebrowser(QAbstractItemView* view) {
+    if (Imagebrowser_ == view) return;
+    if (Imagebrowser_) Imagebrowser_->removeEventFilter(this);
+    Imagebrowser_ = view;
+    if (!view) return;
+    MyCocoaControl_->layout()->addWidget(view);
+    view->installEventFilter(this);
+    ZoomSlider_ValueChanged();
+}
+
+QVector<int> MainWindow::selectionIndexes() const {
+    QVector<int> rows;
+    if (!Imagebrowser_ || !Imagebrowser_->selectionModel()) return rows;
+    for (const QModelIndex& i : Imagebrowser_->selectionModel()->selectedIndexes())
+        if (i.column() == 0 && !i.parent().isValid()) rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+// Frame ------------------------------------------------------------------------------------
+
+int MainWindow::Left() const {
+    return geometry().x();
+}
+int MainWindow::Top() const {
+    return geometry().y();
+}
+int MainWindow::Width() const {
+    return geometry().width();
+}
+int MainWindow::Height() const {
+    return geometry().height() - chromeHeight();
+}
+
+void MainWindow::setLeft(int left) {
+    move(left, Top());
+}
+void MainWindow::setTop(int top) {
+    move(Left(), top);
+}
+void MainWindow::setWidth(int width) {
+    resize(width, geometry().height());
+}
+void MainWindow::setHeight(int height) {
+    resize(geometry().width(), height + chromeHeight());
+}
+
+// Handlers ---------------------------------------------------------------------------------
+
+void MainWindow::ZoomSlider_ValueChanged() {
+    if (Imagebrowser_) Imagebrowser_->setProperty("zoomValue", ZoomSlider_->value() / 100.0);
+}
+
+void MainWindow::PopupTimer_Action() {
+    PopupTimer_->stop();
+    ShellLinks::HidePopup();
+}
+
+// Events -----------------------------------------------------------------------------------
+
+void MainWindow::Event_Open() {
+    const platform::FileRef pictures = platform::SpecialFolder::Pictures();
+    GlobalProperties::setOutputFolder(pictures.posixPath());
+    QString shown = pictures.posixPath();
+    shown.remove(QLatin1Char('\\'));
+    ShellLinks::setDestinationPath(shown + QLatin1Char('/'));
+
+    CodecPanel_->setCurrentIndex(0);
+    ZoomSlider_->setValue(50);
+
+    QWidget* settings = ShellLinks::createSettingsWindow();
+    ShellLinks::Preferences_Load();
+    if (settings) {
+        const double left = Left() + Width() / 2.0 - settings->width() / 2.0;
+        settings->move(qRound(left), Top() + 70);
+    }
+    ShellLinks::updateCountCanvas();
+    GlobalProperties::setLevels(engine::LevelsRanges{});
+}
+
+bool MainWindow::Event_CancelClose() {
+    if (GlobalProperties::isConverting) return true;
+    ShellLinks::Preferences_Save();
+    return false;
+}
+
+void MainWindow::Event_Close() {
+    AppHooks::Quit(0);
+}
+
+void MainWindow::Event_MouseMove(int x, int y) {
+    GlobalProperties::mouseposX = x;
+    GlobalProperties::mouseposY = y;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (Event_CancelClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Event_Close();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this) {
+            const auto* me = static_cast<QMouseEvent*>(event);
+            const QPoint p = mapFromGlobal(me->globalPosition().toPoint());
+            Event_MouseMove(p.x(), p.y());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

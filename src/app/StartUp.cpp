@@ -1,0 +1,31 @@
+#include "app/StartUp.h"
+
+#include "app/FileTypes1.h"
+#include "app/MainWindow.h"
+#include "app/Vantrell.h"
+#include "imaging/Image.h"
+
+namespace StartUp {
+
+void _ApplicationAddMenuHandlers() {
+    Vantrell* app = App();
+    if (!app) return;
+    app->AddMenuHandler(QStringLiteral("Preferences"), [app] { return app->_Preferences_Action(); });
+    app->AddMenuHandler(QStringLiteral("About"), [app] { return app->_About_Action(); });
+    app->AddMenuHandler(QStringLiteral("FileCheckUpDate"), [app] { return app->_FileCheckUpDate_Action(); });
+    app->AddMenuHandler(QStringLiteral("HelpVisitDravellewebsite"),
+                        [app] { return app->_HelpVisitDravellewebsite_Action(); });
+}
+
+int _Main(int argc, char** argv) {
+    // The image libraries are set up once, before any window or worker thread can use them.
+    imaging::ensureVips();
+    FileTypes1::_Initialize();
+    Vantrell app(argc, argv);
+    _ApplicationAddMenuHandlers();
+    if (!app.Event_Open()) return 0;
+    MainWindow::instance();
+    return app.exec();
+}
+
+} // namespace StartUp

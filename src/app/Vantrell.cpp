@@ -1,0 +1,149 @@
+#include "app/Vantrell.h"
+
+#include "app/AboutWindow.h"
+#include "app/OSVersion.h"
+#include "app/ShellLinks.h"
+#include "batch/GlobalProperties.h"
+#include "platform/MessageBox.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+bool gQuitting = false;
+// A message box runs an event loop of its own; an exception raised while it is shown (a paint
+// that keeps failing) is logged instead, so boxes never pile up.
+bool gReportingException = false;
+
+void reportException(const QString& what) {
+    if (gReportingException) {
+        qWarning("Vantrell: %s", qPrintable(what));
+        return;
+    }
+    gReportingException = true;
+    platform::MsgBox(
+        QStringLiteral("An error stopped the last action before it was finished:\n\n%1").arg(what));
+    gReportingException = false;
+}
+
+std::function<void(int)> gQuitHook;
+std::function<void(const QString&)> gShowURLHook;
+std::function<void(bool)> gCheckUpdateHook;
+
+} // namespace
+
+Vantrell::Vantrell(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Vantrell"));
+    setApplicationDisplayName(QStringLiteral("Vantrell"));
+    setDesktopFileName(QStringLiteral("com.korvane.vantrell"));
+#ifdef VANTRELL_VERSION
+    setApplicationVersion(QStringLiteral(VANTRELL_VERSION));
+#endif
+    // Only the main window's close ends the program, so its rules always apply.
+    setQuitOnLastWindowClosed(false);
+    gQuitting = false;
+}
+
+Vantrell::~Vantrell() = default;
+
+bool Vantrell::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        reportException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        reportException(QStringLiteral("An unknown error."));
+    }
+    return false;
+}
+
+bool Vantrell::Event_Open() {
+    const OSVersion::Decision d = OSVersion::gate(OSVersion::hostProvider());
+    if (d.refuse) platform::MsgBox(OSVersion::tooOldMessage());
+    // The flags are only ever set here, never cleared.
+    if (d.setLion) GlobalProperties::IsOSLion = true;
+    if (d.setMavericks) GlobalProperties::IsOSMavericks = true;
+    if (d.refuse) {
+        AppHooks::Quit(0);
+        return false;
+    }
+    AppHooks::CheckUpdate(false);
+    return true;
+}
+
+bool Vantrell::_Preferences_Action() {
+    if (GlobalProperties::isConverting) return false;
+    ShellLinks::showPreferences();
+    return true;
+}
+
+bool Vantrell::_About_Action() {
+    AboutWindow::instance()->showAndRaise();
+    return false;
+}
+
+bool Vantrell::_FileCheckUpDate_Action() {
+    AppHooks::CheckUpdate(true);
+    return true;
+}
+
+bool Vantrell::_HelpVisitDravellewebsite_Action() {
+    AppHooks::ShowURL(QString::fromLatin1(AppHooks::kMakerHomePage));
+    return true;
+}
+
+void Vantrell::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
+    menuHandlers_.insert(itemName, std::move(handler));
+}
+
+bool Vantrell::runMenuHandler(const QString& itemName) {
+    const auto it = menuHandlers_.constFind(itemName);
+    if (it == menuHandlers_.constEnd() || !*it) return false;
+    return (*it)();
+}
+
+bool Vantrell::isQuitting() {
+    return gQuitting;
+}
+
+Vantrell* App() {
+    return qobject_cast<Vantrell*>(QCoreApplication::instance());
+}
+
+namespace AppHooks {
+
+void Quit(int code) {
+    gQuitting = true;
+    if (gQuitHook)
+        gQuitHook(code);
+    else
+        QCoreApplication::exit(code);
+}
+
+std::function<void(int)> setQuitHook(std::function<void(int)> hook) {
+    return std::exchange(gQuitHook, std::move(hook));
+}
+
+void ShowURL(const QString& url) {
+    if (gShowURLHook)
+        gShowURLHook(url);
+    else
+        QDesktopServices::openUrl(QUrl(url));
+}
+
+std::function<void(const QString&)> setShowURLHook(std::function<void(const QString&)> hook) {
+    return std::exchange(gShowURLHook, std::move(hook));
+}
+
+void CheckUpdate(bool interactive) {
+    if (gCheckUpdateHook) gCheckUpdateHook(interactive);
+}
+
+std::function<void(bool)> setCheckUpdateHook(std::function<void(bool)> hook) {
+    return std::exchange(gCheckUpdateHook, std::move(hook));
+}
+
+} // namespace AppHooks

@@ -1,6 +1,7 @@
 #include "settings/SettingsWindow.h"
 
 #include "app/Translations.h"
+#include "app/Vantrell.h"
 #include "settings/AdjustPage.h"
 #include "settings/Canvas.h"
 #include "settings/ControlTable.h"
@@ -206,7 +207,7 @@ void SettingsWindow::Event_Open() {
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
-    if (Event_CancelClose(quitting() || QCoreApplication::closingDown()))
+    if (Event_CancelClose(quitting() || Vantrell::isQuitting() || QCoreApplication::closingDown()))
         event->ignore();
     else
         event->accept();

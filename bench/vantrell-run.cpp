@@ -1,6 +1,7 @@
 // Headless runner: converts files with the engine exactly as a batch from the program would.
 //   vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]
-//                [--date "YYYY-MM-DD HH:MM:SS"] --out DIR SOURCE...
+//                [--date "YYYY-MM-DD HH:MM:SS"] [--levels NAME=VALUE[,NAME=VALUE...]]
+//                --out DIR SOURCE...
 // Prints "ok<TAB>SOURCE<TAB>OUTPUT" or "failed<TAB>SOURCE<TAB>REASON" per source, then
 // "converted N, failed M". Exit 0 when the run ended, 2 for a bad argument.
 
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <malloc.h>
@@ -27,7 +29,8 @@ int usage(const QString& message) {
     QTextStream err(stderr);
     err << "vantrell-run: " << message << "\n"
         << "usage: vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]\n"
-        << "                    [--date \"YYYY-MM-DD HH:MM:SS\"] --out DIR SOURCE...\n";
+        << "                    [--date \"YYYY-MM-DD HH:MM:SS\"] [--levels NAME=VALUE[,NAME=VALUE...]]\n"
+        << "                    --out DIR SOURCE...\n";
     return 2;
 }
 
@@ -38,6 +41,62 @@ bool applyPair(engine::EngineSettings& s, const QString& pair, QString* error) {
         return false;
     }
     return engine::setSettingsField(s, pair.left(eq).trimmed(), pair.mid(eq + 1).trimmed(), error);
+}
+
+// The twelve kept levels ranges by name, as the histogram page stores them.
+using RangeField = int engine::LevelsRanges::*;
+const std::pair<const char*, RangeField> kRanges[] = {
+    {"InRangeRedMin", &engine::LevelsRanges::InRangeRedMin},
+    {"InRangeRedMax", &engine::LevelsRanges::InRangeRedMax},
+    {"InRangeGreenMin", &engine::LevelsRanges::InRangeGreenMin},
+    {"InRangeGreenMax", &engine::LevelsRanges::InRangeGreenMax},
+    {"InRangeBlueMin", &engine::LevelsRanges::InRangeBlueMin},
+    {"InRangeBlueMax", &engine::LevelsRanges::InRangeBlueMax},
+    {"OutRangeRedMin", &engine::LevelsRanges::OutRangeRedMin},
+    {"OutRangeRedMax", &engine::LevelsRanges::OutRangeRedMax},
+    {"OutRangeGreenMin", &engine::LevelsRanges::OutRangeGreenMin},
+    {"OutRangeGreenMax", &engine::LevelsRanges::OutRangeGreenMax},
+    {"OutRangeBlueMin", &engine::LevelsRanges::OutRangeBlueMin},
+    {"OutRangeBlueMax", &engine::LevelsRanges::OutRangeBlueMax},
+};
+
+bool applyLevels(engine::LevelsRanges& r, const QString& list, QString* error) {
+    for (const QString& pair : list.split(',', Qt::SkipEmptyParts)) {
+        const int eq = pair.indexOf('=');
+        const QString name = pair.left(eq).trimmed();
+        bool ok = false;
+        const int value = eq > 0 ? pair.mid(eq + 1).trimmed().toInt(&ok) : 0;
+        const auto it = std::find_if(std::begin(kRanges), std::end(kRanges),
+                                     [&](const auto& e) { return name == QLatin1String(e.first); });
+        if (eq <= 0 || it == std::end(kRanges)) {
+            *error = QStringLiteral("--levels: \"%1\" is not NAME=VALUE with NAME one of InRangeRedMin ... "
+                                    "OutRangeBlueMax")
+                         .arg(pair);
+            return false;
+        }
+        if (!ok || value < 0 || value > 255) {
+            *error = QStringLiteral("--levels: %1 takes a whole number from 0 to 255").arg(name);
+            return false;
+        }
+        r.*(it->second) = value;
+    }
+    return true;
+}
+
+// The level fields show the ranges of one channel, as the page does when that channel is chosen:
+// the first channel whose ranges are not neutral.
+void showLevels(engine::EngineSettings& s, const engine::LevelsRanges& r) {
+    const int channels[3][4] = {{r.InRangeRedMin, r.InRangeRedMax, r.OutRangeRedMin, r.OutRangeRedMax},
+                                {r.InRangeGreenMin, r.InRangeGreenMax, r.OutRangeGreenMin, r.OutRangeGreenMax},
+                                {r.InRangeBlueMin, r.InRangeBlueMax, r.OutRangeBlueMin, r.OutRangeBlueMax}};
+    for (const auto& c : channels) {
+        if (c[0] == 0 && c[1] == 255 && c[2] == 0 && c[3] == 255) continue;
+        s.tbInputFrom = QString::number(c[0]);
+        s.tbInputTo = QString::number(c[1]);
+        s.tbOutPutFrom = QString::number(c[2]);
+        s.tbOutputTo = QString::number(c[3]);
+        return;
+    }
 }
 
 // A folder stands for the picture files in it and its sub-folders, in name order.
@@ -80,6 +139,8 @@ int main(int argc, char** argv) {
     engine::EngineSettings settings = engine::EngineSettings::windowDefaults();
     QString outDir;
     QStringList sources;
+    engine::LevelsRanges levels;
+    bool levelsGiven = false;
     QString error;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -111,6 +172,10 @@ int main(int argc, char** argv) {
             const QDateTime d = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (!d.isValid()) return usage("bad date \"" + v + "\", expected YYYY-MM-DD HH:MM:SS");
             GlobalProperties::setDateValue(d);
+        } else if (a == "--levels") {
+            if (!next(&v)) return usage("--levels needs NAME=VALUE[,NAME=VALUE...]");
+            if (!applyLevels(levels, v, &error)) return usage(error);
+            levelsGiven = true;
         } else if (a == "--out") {
             if (!next(&outDir)) return usage("--out needs a folder");
         } else if (a.startsWith("--")) {
@@ -118,6 +183,15 @@ int main(int argc, char** argv) {
         } else {
             sources << a;
         }
+    }
+    if (levelsGiven) {
+        // As the histogram page leaves it: the ranges kept, the histogram ready, and the level
+        // fields showing a changed channel (unless they were set themselves).
+        GlobalProperties::setLevels(levels);
+        GlobalProperties::histrogramIniDone = true;
+        if (settings.tbInputFrom == "0" && settings.tbInputTo == "255" && settings.tbOutPutFrom == "0" &&
+            settings.tbOutputTo == "255")
+            showLevels(settings, levels);
     }
     if (outDir.isEmpty()) return usage("--out is required");
     if (sources.isEmpty()) return usage("no SOURCE given");

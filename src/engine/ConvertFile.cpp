@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace engine {
 
 namespace Key = imaging::Key;
@@ -102,7 +104,9 @@ void readWorkingValues(const DictionaryRef& props, FileWork& work) {
     work.orientation = props ? props->lookup(Key::Orientation, 1).toInt() : 1;
     work.dpi = 72;
     if (props && props->hasKey(Key::DPIWidth)) {
-        const int d = whole(props->value(Key::DPIWidth).toDouble());
+        // The nearest whole DPI: files state densities per metre or per centimetre, so "300 DPI"
+        // arrives as 299.9994 (11811 px/m) or 299.72 (118 px/cm), which must still be 300.
+        const int d = platform::toInt32(std::round(props->value(Key::DPIWidth).toDouble()));
         work.dpi = d > 0 ? d : 72;
     }
 }

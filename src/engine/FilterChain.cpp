@@ -109,6 +109,9 @@ CropRequest cropRequest(const EngineSettings& s, FileWork& work, int W, int H) {
     const double CW = Val(s.encodeCropWidth), CH = Val(s.encodeCropHeight);
     auto dpiValue = [&]() -> double {
         if (s.encodedpi == 1) work.dpi = int(whole(Val(s.encodeNewDPI)));
+        // As the resize does: a DPI of 0 or less (an empty new DPI) counts as 72, so a crop in
+        // inches still means what it says instead of leaving nothing.
+        if (work.dpi <= 0) work.dpi = 72;
         return work.dpi;
     };
     switch (s.encodeUnit) {

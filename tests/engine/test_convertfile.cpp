@@ -233,6 +233,72 @@ private Q_SLOTS:
         QCOMPARE((quint8(b[app0 + 10]) << 8) | quint8(b[app0 + 11]), 300);
     }
 
+    // Files state 300 DPI per metre (PNG: 11811 px/m = 299.9994) or per centimetre (JFIF: 118
+    // px/cm = 299.72): an inch is still 300 pixels, for the resize and for the crop.
+    void densitiesToTheNearestDpi_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode"); // 1 scale, 2 crop
+        QTest::newRow("PNG, resize") << "dense.png" << 1;
+        QTest::newRow("JPEG per cm, resize") << "dense.jpg" << 1;
+        QTest::newRow("PNG, crop") << "dense.png" << 2;
+        QTest::newRow("JPEG per cm, crop") << "dense.jpg" << 2;
+    }
+    void densitiesToTheNearestDpi() {
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QTemporaryDir out;
+        const QString src = out.filePath(name);
+        // The savers take the density from the picture, in pixels per millimetre.
+        vips::VImage im =
+            fixtures::gradient(640, 480).copy(vips::VImage::option()->set("xres", 300 / 25.4)->set("yres", 300 / 25.4));
+        if (name.endsWith(".jpg")) {
+            // vips writes no JFIF header: a camera-like one, 118 pixels per centimetre, goes in
+            // right after the start marker.
+            void* buf = nullptr;
+            size_t len = 0;
+            im.write_to_buffer(".jpg", &buf, &len, vips::VImage::option()->set("Q", 95)->set("strip", true));
+            const QByteArray jpeg(static_cast<const char*>(buf), qsizetype(len));
+            g_free(buf);
+            const QByteArray app0("\xFF\xE0\x00\x10JFIF\x00\x01\x02\x02\x00\x76\x00\x76\x00\x00", 18);
+            QVERIFY(fixtures::writeBytes(src, jpeg.left(2) + app0 + jpeg.mid(2)));
+        } else {
+            im.pngsave(src.toUtf8().constData());
+        }
+        EngineSettings s = defaults();
+        s.encodeFormat = 2;
+        s.encodeResolution = mode;
+        s.encodeUnit = 2; // inch
+        s.encodeScaleProportioneel = true;
+        s.encoderencodeWidth = "1";
+        s.encodeCropPosX = "0";
+        s.encodeCropPosY = "0";
+        s.encodeCropWidth = "1";
+        s.encodeCropHeight = "1";
+        const QString o = convert(s, context(out.path()), src, ".png", "public.png");
+        QVERIFY(!o.isEmpty());
+        QCOMPARE(vips::VImage::new_from_file(o.toUtf8().constData()).width(), 300);
+    }
+
+    // An inch crop with "Change" DPI and no DPI typed counts 72 DPI, as the resize does.
+    void inchCropWithEmptyNewDpi() {
+        QTemporaryDir out;
+        EngineSettings s = defaults();
+        s.encodeFormat = 2;
+        s.encodeResolution = 2;
+        s.encodeUnit = 2;
+        s.encodedpi = 1;
+        s.encodeNewDPI = "";
+        s.encodeCropPosX = "0";
+        s.encodeCropPosY = "0";
+        s.encodeCropWidth = "0.5";
+        s.encodeCropHeight = "0.25";
+        const QString o = convert(s, context(out.path()), tagged_, ".png", "public.png");
+        QVERIFY(!o.isEmpty());
+        const vips::VImage back = vips::VImage::new_from_file(o.toUtf8().constData());
+        QCOMPARE(back.width(), 36);
+        QCOMPARE(back.height(), 18);
+    }
+
     void newDpiWithoutCopying() {
         // The DPI is a setting of the picture: it is written with copying off too.
         QTemporaryDir out;

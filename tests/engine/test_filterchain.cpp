@@ -78,6 +78,11 @@ private Q_SLOTS:
             << 2 << QStringList{"0.5", "0.2", "1", "1"} << 0 << "300" << 10 << "10x10 from (5, 2)" << 10;
         QTest::newRow("inch at a new dpi")
             << 2 << QStringList{"0.5", "0.25", "1", "0.5"} << 1 << "20" << 72 << "20x10 from (10, 5)" << 20;
+        // A DPI of 0 or less counts as 72, as in the resize: an empty new DPI, or none read.
+        QTest::newRow("inch, empty new dpi counts 72")
+            << 2 << QStringList{"0", "0", "0.25", "0.125"} << 1 << "" << 300 << "18x9 from (0, 0)" << 72;
+        QTest::newRow("inch, zero working dpi counts 72")
+            << 2 << QStringList{"0.125", "0", "0.25", "0.125"} << 0 << "" << 0 << "18x9 from (9, 0)" << 72;
         // 2 mm at 72 dpi = 5.67 px -> 5; 1 -> 2; 10 -> 28 (cut to 26 by the edge); 4 -> 11.
         QTest::newRow("mm") << 3 << QStringList{"2", "1", "10", "4"} << 0 << "72" << 72 << "26x11 from (5, 2)"
                             << 72;

@@ -121,6 +121,29 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(home.path() + "/.local/share/Trash/files/a.jpg"));
     }
 
+    // The levels the histogram page would keep: the red input range 50..200 stretched onto
+    // 0..255, green and blue as they were.
+    void levelsFromTheCommandLine() {
+        QTemporaryDir src, out;
+        const QString photo = src.filePath("ramp.png");
+        vips::VImage x = vips::VImage::xyz(256, 4)[0];
+        vips::VImage::bandjoin({x, 255 - x, x * 0 + 90}).cast(VIPS_FORMAT_UCHAR).pngsave(photo.toUtf8().constData());
+        const Run r = runRunner({"--set", "encodeFormat=2", "--levels", "InRangeRedMin=50,InRangeRedMax=200",
+                                 "--out", out.path(), photo});
+        QCOMPARE(r.lines.last(), QString("converted 1, failed 0"));
+        vips::VImage o = vips::VImage::new_from_file(out.filePath("ramp.png").toUtf8().constData());
+        for (int v : {0, 50, 51, 125, 199, 200, 255}) {
+            const auto px = o.getpoint(v, 1);
+            const double expected = std::clamp(std::round((v - 50) * 255.0 / 150.0), 0.0, 255.0);
+            QCOMPARE(px[0], expected);
+            QCOMPARE(px[1], 255.0 - v);
+            QCOMPARE(px[2], 90.0);
+        }
+        // A name that is no range, or a value off the scale, is a bad argument.
+        QCOMPARE(runRunner({"--levels", "InRangeRed=5", "--out", out.path(), photo}).exitCode, 2);
+        QCOMPARE(runRunner({"--levels", "OutRangeBlueMax=300", "--out", out.path(), photo}).exitCode, 2);
+    }
+
     // A 4000 x 3000 photo halved, turned a quarter clockwise and stamped: 1500 x 2000, with the
     // source's top-left corner now at the top right and the text at the bottom right.
     void scaleTurnAndStamp() {

@@ -8,7 +8,7 @@
 #include "imaging/ImageDestination.h"
 #include "imaging/ImageSource.h"
 #include "imaging/PropertyKeys.h"
-#include "imaging/ops/Turn.h"
+#include "imaging/UprightDecode.h"
 
 #include <QFileInfo>
 
@@ -64,9 +64,11 @@ TrimVipsCache::~TrimVipsCache() {
 // before the resize.
 QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
                        const FileWork& work, const DictionaryRef& props) {
-    if ((resizeMode != 1 && resizeMode != 3) || !props) return {};
-    const int W = props->value(Key::PixelWidth).toInt(), H = props->value(Key::PixelHeight).toInt();
-    if (W < 1 || H < 1) return {};
+    if (resizeMode != 1 && resizeMode != 3) return {};
+    // The steps see the picture upright: so does the size they ask for.
+    const QSize upright = imaging::uprightPixelSize(props);
+    if (!upright.isValid()) return {};
+    const int W = upright.width(), H = upright.height();
     FileWork probe = work; // the step itself settles the DPI and sounds the alert
     const ScaleTarget t = scaleTarget(s, probe, W, H, whole(Val(width)), whole(Val(height)), resizeMode == 3);
     if (t.skip || t.width < 1 || t.height < 1 || t.width > W || t.height > H) return {};
@@ -84,9 +86,9 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
     readWorkingValues(*props, work);
     QString err;
     const QSize atLeast = decodeSizeNeeded(s, resizeMode, width, height, work, *props);
-    auto decoded = atLeast.isValid()
-                       ? src.createReducedImageAtIndex(0, atLeast.width(), atLeast.height(), &err)
-                       : src.createImageAtIndex(0, &err);
+    // Upright before any step: sizes, crop edges, watermark corners, turns and mirrors then
+    // mean what the user sees.
+    auto decoded = imaging::decodeUpright(src, 0, atLeast, &err);
     if (!decoded) {
         *reason = err.isEmpty() ? QStringLiteral("cannot decode the image") : err;
         return false;
@@ -101,7 +103,7 @@ void readWorkingValues(const DictionaryRef& props, FileWork& work) {
     work.KColorModel = textOf(props, Key::ColorModel);
     work.Kcolorprofile = !profile.isEmpty() ? profile : work.KColorModel;
     work.hasProfileName = !profile.isEmpty();
-    work.orientation = props ? props->lookup(Key::Orientation, 1).toInt() : 1;
+    work.orientation = imaging::orientationOf(props);
     work.dpi = 72;
     if (props && props->hasKey(Key::DPIWidth)) {
         // The nearest whole DPI: files state densities per metre or per centimetre, so "300 DPI"
@@ -109,6 +111,12 @@ void readWorkingValues(const DictionaryRef& props, FileWork& work) {
         const int d = platform::toInt32(std::round(props->value(Key::DPIWidth).toDouble()));
         work.dpi = d > 0 ? d : 72;
     }
+}
+
+void markUpright(Dictionary& props) {
+    if (props.hasKey(Key::Orientation)) props.setValue(Key::Orientation, 1);
+    if (auto tiff = props.child(Key::TIFFDictionary); tiff && tiff->hasKey(Key::Orientation))
+        tiff->setValue(Key::Orientation, 1);
 }
 
 QString exifDateOriginal(const DictionaryRef& props) {
@@ -240,6 +248,8 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
         };
         for (const auto& [on, key] : removals)
             if (on && P->hasKey(*key)) P->remove(*key);
+        // The pixels were turned upright when they were read: the tag must not turn them again.
+        markUpright(*P);
         dest.setProperties(F);
         dest.addImage(image, P);
     } else {
@@ -250,16 +260,6 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
             const double R = newDpi(s);
             Q->setValue(Key::DPIHeight, R);
             Q->setValue(Key::DPIWidth, R);
-        }
-        // No Orientation tag goes out: the pixels are turned as the tag would have shown them.
-        if (work.orientation > 1) {
-            QString err;
-            auto upright = imaging::applyOrientation(image.pixels(), work.orientation, &err);
-            if (!upright) {
-                result.reason = err;
-                return result;
-            }
-            image = image.withPixels(*upright);
         }
         dest.addImage(image, Q);
     }

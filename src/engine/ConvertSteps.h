@@ -26,7 +26,7 @@ struct TrimVipsCache {
 QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
                        const FileWork& work, const platform::DictionaryRef& props);
 // Checks the source, reads the properties of its first image (into *props) and the working
-// values, and decodes it, reduced on load when the resize that follows (to the typed width and
+// values, and decodes it upright (turned by its Orientation), reduced on load when the resize that follows (to the typed width and
 // height) allows. False with *reason.
 bool readSource(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
                 imaging::ImageSource& src, FileWork& work, platform::DictionaryRef* props,
@@ -34,6 +34,8 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
 
 // Kcolorprofile, KColorModel and dpi from the first image's properties, with their fallbacks.
 void readWorkingValues(const platform::DictionaryRef& props, FileWork& work);
+// Orientation 1 wherever the properties state one: the pixels are upright already.
+void markUpright(platform::Dictionary& props);
 // The Exif original date exactly as the source stores it; empty when absent.
 QString exifDateOriginal(const platform::DictionaryRef& props);
 // One watermark, the first that applies: the Exif date text, the picture, the text.

@@ -415,4 +415,14 @@ QSize sourcePixelSize(const Image& image) {
     return {*w, *h};
 }
 
+Image withTransposedSourceSize(const Image& image) {
+    if (image.isNull()) return image;
+    const auto w = intField(image.pixels(), kSourceWidthField), h = intField(image.pixels(), kSourceHeightField);
+    if (!w || !h) return image;
+    vips::VImage px = image.pixels().copy();
+    px.set(kSourceWidthField, *h);
+    px.set(kSourceHeightField, *w);
+    return image.withPixels(px);
+}
+
 } // namespace imaging

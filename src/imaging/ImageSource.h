@@ -53,6 +53,9 @@ private:
 // The size of the picture in its file: for an image reduced on load (or an image made from one
 // by steps that keep its size), the size before the reduction; otherwise the image's own size.
 QSize sourcePixelSize(const Image& image);
+// The image with the sides of its size in the file swapped: for a reduced picture turned a
+// quarter, so that sourcePixelSize() follows the turn.
+Image withTransposedSourceSize(const Image& image);
 
 // True when an image loader takes the file (content-sniffed); CSV and matrix text files, which
 // vips also loads, do not count as pictures.

@@ -312,6 +312,7 @@ private Q_SLOTS:
             QString("240"));
     }
 
+    // Either way the output is upright: turned when read, and tagged 1 where a tag goes out.
     void orientationWithAndWithoutCopying() {
         QTemporaryDir out;
         const QString src = out.filePath("portrait.jpg");
@@ -323,18 +324,21 @@ private Q_SLOTS:
         fixtures::run("exiv2", {"-M", "set Exif.Image.Orientation 6", src});
         EngineSettings s = defaults();
         s.encodeFormat = 2;
-        const QString kept = convert(s, context(out.path()), src, ".png", "public.png");
-        vips::VImage k = vips::VImage::new_from_file(kept.toUtf8().constData());
-        QCOMPARE(k.width(), 30); // the tag still says how to show it
-        QVERIFY(tags(kept).contains("Exif.Image.Orientation"));
-        s.copyEXIF = false;
-        s.EncodeOverwriteFiles = true;
-        const QString turned = convert(s, context(out.path()), src, ".png", "public.png");
-        vips::VImage t = vips::VImage::new_from_file(turned.toUtf8().constData());
-        QCOMPARE(t.width(), 20);
-        QCOMPARE(t.height(), 30);
-        QVERIFY(t.getpoint(10, 1)[0] > 200 && t.getpoint(10, 1)[1] < 60); // the red edge is on top
-        QVERIFY(!tags(turned).contains("Orientation"));
+        for (bool copy : {true, false}) {
+            s.copyEXIF = copy;
+            s.EncodeOverwriteFiles = true;
+            const QString o = convert(s, context(out.path()), src, ".png", "public.png");
+            vips::VImage t = vips::VImage::new_from_file(o.toUtf8().constData());
+            QCOMPARE(t.width(), 20);
+            QCOMPARE(t.height(), 30);
+            QVERIFY(t.getpoint(10, 1)[0] > 200 && t.getpoint(10, 1)[1] < 60); // the red edge is on top
+            const QString t2 = tags(o);
+            if (copy)
+                QVERIFY2(t2.contains(QRegularExpression("Exif.Image.Orientation\\s+Short\\s+1\\s+top, left")),
+                         qPrintable(t2));
+            else
+                QVERIFY(!t2.contains("Orientation"));
+        }
     }
 
     void cropLeavingNothingFailsTheFile() {

@@ -214,24 +214,28 @@ private Q_SLOTS:
         const auto before = tags(src);
         const auto after = tags(out);
         for (const QString& key : before.uniqueKeys()) {
-            if (isStructureTag(key) || key.endsWith("Dimension")) continue;
+            if (isStructureTag(key) || key.endsWith("Dimension") || key == "Exif.Image.Orientation") continue;
             QCOMPARE(after.values(key), before.values(key));
         }
+        // The pixels were turned upright when they were read: the tag says so.
+        if (before.contains("Exif.Image.Orientation"))
+            QCOMPARE(after.value("Exif.Image.Orientation"), QString("Short top, left"));
         for (const QString& key : after.uniqueKeys()) {
             QVERIFY2(before.contains(key) || isStructureTag(key), qPrintable("made up: " + key));
             QVERIFY2(after.count(key) == std::max<qsizetype>(1, before.count(key)),
                      qPrintable("twice: " + key));
         }
         if (before.contains("Exif.Photo.PixelXDimension")) {
+            // Width 32 of the picture as it is shown: the camera's 64 x 48 stands upright (Orientation 6).
             QCOMPARE(after.value("Exif.Photo.PixelXDimension"), QString("Long 32"));
-            QCOMPARE(after.value("Exif.Photo.PixelYDimension"), QString("Long 24"));
+            QCOMPARE(after.value("Exif.Photo.PixelYDimension"), QString("Long 42"));
         }
         QVERIFY(!after.contains("Exif.Thumbnail.Compression"));
-        // The pixels are stored as the camera took them: readers turn them by the tag.
+        // Readers see the upright tag too.
         // (ImageMagick reads no Exif orientation from JPEG 2000 or PSD; exiv2 showed the tag above.)
         if (source == "cam.jpg" && format != "7" && format != "9")
             QCOMPARE(QString::fromUtf8(tool("identify", {"-format", "%[orientation]", out + "[0]"})),
-                     QString("RightTop"));
+                     QString("TopLeft"));
     }
 
     // Without "Copy all Tag data" nothing of the source's metadata is written.
@@ -345,8 +349,8 @@ private Q_SLOTS:
             else
                 QVERIFY2(after.values(key) == full.values(key), qPrintable("changed: " + key));
         }
-        // The pixels stay unrotated, so the orientation stays even without the TIFF group.
-        QCOMPARE(after.value("Exif.Image.Orientation"), QString("Short right, top"));
+        // The pixels are upright; without the TIFF group the orientation still says so.
+        QCOMPARE(after.value("Exif.Image.Orientation"), QString("Short top, left"));
     }
 
     // Legacy IPTC text without a character-set marker is Latin-1: it must not turn into U+FFFD.

@@ -1,7 +1,8 @@
 // Headless runner: converts files with the engine exactly as a batch from the program would.
 //   vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]
 //                [--date "YYYY-MM-DD HH:MM:SS"] [--levels NAME=VALUE[,NAME=VALUE...]]
-//                --out DIR SOURCE...
+//                [--jobs N] --out DIR SOURCE...
+// --jobs N converts N files side by side (default: one per core; 1: one at a time).
 // Prints "ok<TAB>SOURCE<TAB>OUTPUT" or "failed<TAB>SOURCE<TAB>REASON" per source, then
 // "converted N, failed M". Exit 0 when the run ended, 2 for a bad argument.
 
@@ -30,7 +31,7 @@ int usage(const QString& message) {
     err << "vantrell-run: " << message << "\n"
         << "usage: vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]\n"
         << "                    [--date \"YYYY-MM-DD HH:MM:SS\"] [--levels NAME=VALUE[,NAME=VALUE...]]\n"
-        << "                    --out DIR SOURCE...\n";
+        << "                    [--jobs N] --out DIR SOURCE...\n";
     return 2;
 }
 
@@ -124,8 +125,8 @@ QStringList expandSources(const QStringList& args) {
 
 int main(int argc, char** argv) {
     // vips' worker threads would each get a malloc arena of their own, and the pictures freed in
-    // them stay with the process: two arenas keep the peak near one file's worth. First, before
-    // any thread starts.
+    // them stay with the process: two arenas keep the peak near the files in work (measured with
+    // one and with every core converting). First, before any thread starts.
     mallopt(M_ARENA_MAX, 2);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
 
     engine::EngineSettings settings = engine::EngineSettings::windowDefaults();
     QString outDir;
+    int jobs = 0;
     QStringList sources;
     engine::LevelsRanges levels;
     bool levelsGiven = false;
@@ -176,6 +178,10 @@ int main(int argc, char** argv) {
             if (!next(&v)) return usage("--levels needs NAME=VALUE[,NAME=VALUE...]");
             if (!applyLevels(levels, v, &error)) return usage(error);
             levelsGiven = true;
+        } else if (a == "--jobs") {
+            bool ok = false;
+            if (next(&v)) jobs = v.toInt(&ok);
+            if (!ok || jobs < 1 || jobs > 256) return usage("--jobs needs a number of files from 1 to 256");
         } else if (a == "--out") {
             if (!next(&outDir)) return usage("--out needs a folder");
         } else if (a.startsWith("--")) {
@@ -203,6 +209,7 @@ int main(int argc, char** argv) {
 
     auto eng = std::make_shared<encoderEngine>(&list);
     static_cast<engine::EngineSettings&>(*eng) = settings;
+    eng->jobCount = jobs;
     GlobalProperties::encoder = eng;
     GlobalProperties::cancelProcess = false;
     GlobalProperties::isConverting = true;

@@ -25,10 +25,9 @@ void pdfPageSize(int w, int h, int* pageW, int* pageH) {
 CombinedPdf::CombinedPdf() = default;
 CombinedPdf::~CombinedPdf() = default;
 
-FileResult CombinedPdf::addFile(const EngineSettings& s, const FileContext& ctx, const QString& source) {
-    FileResult result;
-    const NamingResult named = CreateOutputFile(s, ctx.outputFolder, source, ".pdf");
-
+PdfPage makePdfPage(const EngineSettings& s, const FileContext& ctx, const QString& source) {
+    PdfPage page;
+    FileResult& result = page.result;
     const TrimVipsCache trimAfterFile;
     imaging::ImageSource src(source);
     FileWork work;
@@ -38,7 +37,7 @@ FileResult CombinedPdf::addFile(const EngineSettings& s, const FileContext& ctx,
     // Only Scale runs on pages; scale to fit leaves their size alone.
     if (!readSource(s, s.encodeResolution == 1 ? 1 : 0, s.encodeWidth, s.encodeHeight, src, work, &props,
                     &image, &result.reason))
-        return result;
+        return page;
     const QString exifDate =
         s.encodeTextWatermark && s.encodeaddWatermarkDate ? exifDateOriginal(props) : QString();
 
@@ -52,11 +51,28 @@ FileResult CombinedPdf::addFile(const EngineSettings& s, const FileContext& ctx,
     image = runFilterChain(s, work, image, ctx.IsOSLion, ctx.IsOSMavericks);
     if (!work.fatal.isEmpty()) {
         result.reason = work.fatal;
-        return result;
+        return page;
     }
+    // The steps are only a recipe until pixels are asked for: compute them here, on the thread
+    // that made the page, not in the document's turn.
+    try {
+        page.image = image.withPixels(image.pixels().copy_memory());
+    } catch (const vips::VError& e) {
+        result.reason = QString::fromUtf8(e.what()).trimmed();
+        return page;
+    }
+    result.ok = true;
+    result.problems = work.problems;
+    return page;
+}
 
+FileResult CombinedPdf::addPage(const EngineSettings& s, const QString& outputFolder, const QString& source,
+                                const PdfPage& page, OutputNameClaims* claims) {
+    if (!page.result.ok) return page.result;
+    FileResult result;
     if (firstPage_) {
         firstPage_ = false;
+        const NamingResult named = CreateOutputFile(s, outputFolder, source, ".pdf", claims);
         if (named.path.isEmpty()) {
             openError_ = named.error;
         } else {
@@ -74,15 +90,15 @@ FileResult CombinedPdf::addFile(const EngineSettings& s, const FileContext& ctx,
         return result;
     }
     int W = 0, H = 0;
-    pdfPageSize(image.width(), image.height(), &W, &H);
-    if (!doc_->addPage(image, W, H)) {
+    pdfPageSize(page.image.width(), page.image.height(), &W, &H);
+    if (!doc_->addPage(page.image, W, H)) {
         result.reason = doc_->error();
         return result;
     }
     pages_ << source;
     result.ok = true;
     result.output = documentPath_;
-    result.problems = work.problems;
+    result.problems = page.result.problems;
     return result;
 }
 

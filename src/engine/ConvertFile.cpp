@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <mutex>
 
 namespace engine {
 
@@ -53,6 +54,9 @@ bool levelsChanged(const EngineSettings& s) {
 // picture among them; no later file asks for the same operations. Trimming it once each file is
 // done keeps the batch's memory to one file's worth. The configured size stays as it was.
 TrimVipsCache::~TrimVipsCache() {
+    // Files end side by side: one trim at a time, or one could read the 0 of another as the size.
+    static std::mutex lock;
+    std::lock_guard guard(lock);
     const int max = vips_cache_get_max();
     vips_cache_set_max(0); // drops every cached operation
     vips_cache_set_max(max);
@@ -147,14 +151,21 @@ imaging::Image runFilterChain(const EngineSettings& s, FileWork& work, const ima
 FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const QString& source,
                          const QString& outputExtension, const QString& typeIdentifier,
                          const std::function<void(const QString&)>& onOutputNamed) {
-    FileResult result;
     const NamingResult named = CreateOutputFile(s, ctx.outputFolder, source, outputExtension);
     if (named.path.isEmpty()) {
+        FileResult result;
         result.reason = named.error;
         return result;
     }
-    result.output = named.path;
     if (onOutputNamed) onOutputNamed(named.path);
+    return convertToNamedFile(s, ctx, source, named.path, outputExtension, typeIdentifier);
+}
+
+FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, const QString& source,
+                              const QString& output, const QString& outputExtension,
+                              const QString& typeIdentifier) {
+    FileResult result;
+    result.output = output;
 
     const TrimVipsCache trimAfterFile; // declared first: runs after this file's images are gone
     imaging::ImageSource src(source);
@@ -210,7 +221,7 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
              work.diduseRBPicture)
         image = image.copyWithColorSpace(imaging::ColorSpace::sRGB());
 
-    imaging::ImageDestination dest(named.path, typeIdentifier, 1);
+    imaging::ImageDestination dest(output, typeIdentifier, 1);
     if (s.copyEXIF) {
         if (isLossyExtension(outputExtension)) P->setValue(Key::LossyCompressionQuality, s.compressionValue);
         if (s.encodereChangeDate) {

@@ -38,5 +38,9 @@ QString exifDateText(const QDateTime& value);
 FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const QString& source,
                          const QString& outputExtension, const QString& typeIdentifier,
                          const std::function<void(const QString&)>& onOutputNamed = {});
+// The same into an output already named (and claimed) by the batch: the part a worker runs.
+FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, const QString& source,
+                              const QString& output, const QString& outputExtension,
+                              const QString& typeIdentifier);
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <sys/stat.h>
 
@@ -94,8 +95,34 @@ bool isSameFile(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+namespace {
+
+// Whether the file system of folder treats names that differ only in letter case as one (FAT
+// and exFAT cards and sticks, some network shares). Probed with a file of our own; a folder
+// that cannot be probed counts as ignoring case, which only costs a distinct name.
+bool folderIgnoresCase(const QString& folder) {
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vantrell-case-XXXXXX")));
+    if (!probe.open()) return true;
+    const QFileInfo fi(probe.fileName());
+    QString swapped = fi.fileName();
+    for (QChar& c : swapped) c = c.isUpper() ? c.toLower() : c.toUpper();
+    return QFileInfo::exists(fi.dir().filePath(swapped));
+}
+
+} // namespace
+
+bool OutputNameClaims::tryClaim(const QString& path) {
+    std::lock_guard lock(mutex_);
+    if (paths_.contains(path)) return false;
+    const QString folded = path.toCaseFolded();
+    if (folded_.contains(folded) && folderIgnoresCase(QFileInfo(path).absolutePath())) return false;
+    paths_.insert(path);
+    folded_.insert(folded);
+    return true;
+}
+
 NamingResult CreateOutputFile(const EngineSettings& s, const QString& outputFolder, const QString& sourcePath,
-                              const QString& extension) {
+                              const QString& extension, OutputNameClaims* claims) {
     const QString base = nameWithoutExtension(sourcePath);
     const QString name = cleanNamePart(s.encodeSuffix) + base + cleanNamePart(s.encodePrefix) + extension;
 
@@ -115,18 +142,23 @@ NamingResult CreateOutputFile(const EngineSettings& s, const QString& outputFold
         QDir().mkpath(target);
     }
 
-    const QString candidate = QDir(target).filePath(name);
-    const QFileInfo info(candidate);
-    if (!info.exists() && !info.isSymLink()) return {candidate, {}};
-    if (s.EncodeOverwriteFiles && !isSameFile(candidate, sourcePath) && !info.isDir()) return {candidate, {}};
+    // Free: no file of that name, or one that overwriting may replace (never the source, never
+    // a folder) - and not given to another file of this batch.
+    const auto usable = [&](const QString& path) {
+        const QFileInfo fi(path);
+        if ((fi.exists() || fi.isSymLink()) &&
+            !(s.EncodeOverwriteFiles && !fi.isDir() && !isSameFile(path, sourcePath)))
+            return false;
+        return !claims || claims->tryClaim(path);
+    };
 
+    const QString candidate = QDir(target).filePath(name);
+    if (usable(candidate)) return {candidate, {}};
     // Never the source, and an existing file only when overwriting is on: "_1", else the first
     // free "_N" name.
     for (int n = 1; n < 100000; ++n) {
         const QString fallback = QDir(target).filePath(base + "_" + QString::number(n) + extension);
-        const QFileInfo fi(fallback);
-        if (!fi.exists() && !fi.isSymLink()) return {fallback, {}};
-        if (s.EncodeOverwriteFiles && !fi.isDir() && !isSameFile(fallback, sourcePath)) return {fallback, {}};
+        if (usable(fallback)) return {fallback, {}};
     }
     return {{}, "no free output name in " + target};
 }

@@ -5,7 +5,10 @@
 
 #include "engine/EngineSettings.h"
 
+#include <QSet>
 #include <QString>
+
+#include <mutex>
 
 namespace engine {
 
@@ -33,11 +36,27 @@ struct NamingResult {
     QString error; // readable reason
 };
 
+// The output names given out during one batch. Files are converted side by side, so a name is
+// taken from the moment it is given, long before its file exists: two sources that want one
+// name get distinct names, and no output of the batch is replaced by a later one of the same
+// batch, whatever the overwrite setting. Thread-safe.
+class OutputNameClaims {
+public:
+    // Claims path unless it, or a name the file system cannot tell from it, is claimed already.
+    bool tryClaim(const QString& path);
+
+private:
+    mutable std::mutex mutex_;
+    QSet<QString> paths_;
+    QSet<QString> folded_; // the same paths in lower case
+};
+
 // The output file for source with extension (leading "."). The base folder is the source's
 // folder or outputFolder; the sub-folder is created when missing. An existing file is replaced
 // only with overwriting on and never when it is the source itself; otherwise base + "_1", "_2",
-// ... + extension, the first name that is free.
+// ... + extension, the first name that is free. With claims, a name claimed there counts as
+// taken and never replaceable, and the result is claimed before it is returned.
 NamingResult CreateOutputFile(const EngineSettings& s, const QString& outputFolder, const QString& sourcePath,
-                              const QString& extension);
+                              const QString& extension, OutputNameClaims* claims = nullptr);
 
 } // namespace engine

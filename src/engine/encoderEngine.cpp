@@ -4,6 +4,7 @@
 #include "batch/GlobalProperties.h"
 #include "engine/CombinedPdf.h"
 #include "engine/OutputNaming.h"
+#include "engine/WorkerPool.h"
 #include "imaging/Image.h"
 #include "platform/Trash.h"
 
@@ -11,7 +12,69 @@
 
 #include <vips/vips.h>
 
+#include <algorithm>
+#include <climits>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
 using namespace engine;
+
+namespace {
+
+// The most workers a batch runs, whatever is asked: far beyond any core count, and each holds a
+// picture.
+constexpr int kMaxJobs = 256;
+
+// vips gives every pipeline a pool of its own threads, one per core. With several files in work
+// the cores are shared out instead, so the machine runs about one thread per core, not the
+// square of it; one file at a time keeps vips' own setting.
+class VipsThreadsPerFile {
+public:
+    explicit VipsThreadsPerFile(int filesSideBySide) : before_(vips_concurrency_get()) {
+        if (filesSideBySide > 1) vips_concurrency_set(std::max(1, before_ / filesSideBySide));
+    }
+    ~VipsThreadsPerFile() { vips_concurrency_set(before_); }
+    VipsThreadsPerFile(const VipsThreadsPerFile&) = delete;
+    VipsThreadsPerFile& operator=(const VipsThreadsPerFile&) = delete;
+
+private:
+    int before_;
+};
+
+} // namespace
+
+// One file taken up by the run, and what came of it.
+struct encoderEngine::Task {
+    int seq = 0;   // the order in which the run took files up
+    int index = 0; // the list index
+    quint64 id = 0;
+    QString source;
+    FileContext ctx;
+    OutputFormat format;
+    FileResult result; // the own-file path; output is named before the work
+    PdfPage page;      // the combined document's path
+};
+
+// What one run holds. The pool is declared last, so it is joined first: no worker outlives the
+// queue it reports to.
+struct encoderEngine::Run {
+    explicit Run(int jobs) : jobs(jobs), pool(jobs) {}
+    const int jobs;
+    OutputNameClaims claims;
+    CombinedPdf pdf;
+    QVector<quint64> pageIds;      // entries marked for a page of the document, until it is written
+    int nextSeq = 0;
+    int inWork = 0;                // taken up and not finished (pages waiting for their turn count)
+    int revealSeq = INT_MAX;       // the earliest file in batch order with its own output
+    std::deque<int> pageOrder;     // the document's files not yet added, in batch order
+    std::map<int, Task> pagesDone; // pages made before an earlier one
+    std::mutex mutex;
+    std::condition_variable finishedOne;
+    std::deque<Task> finished;     // from the workers, not yet handled
+    WorkerPool pool;
+};
 
 encoderEngine::encoderEngine(FileList* files, QObject* parent) : QThread(parent), files_(files) {}
 
@@ -20,6 +83,12 @@ encoderEngine::~encoderEngine() { wait(); }
 void encoderEngine::run() {
     started_ = true;
     Event_Run();
+}
+
+int encoderEngine::defaultJobCount() { return std::clamp(QThread::idealThreadCount(), 1, kMaxJobs); }
+
+int encoderEngine::effectiveJobCount() const {
+    return jobCount > 0 ? std::min(jobCount, kMaxJobs) : defaultJobCount();
 }
 
 QString encoderEngine::getFormat(const QString& source) const { return engine::getFormat(encodeFormat, source); }
@@ -35,10 +104,13 @@ FileContext encoderEngine::contextForFile() const {
     return ctx;
 }
 
-void encoderEngine::record(const Outcome& o) {
+void encoderEngine::record(const Outcome& o, int seq) {
     {
         QMutexLocker lock(&mutex_);
-        outcomes_.push_back(o);
+        // Files finish in any order; the list keeps the order they were taken up in.
+        const auto at = std::upper_bound(outcomeSeq_.begin(), outcomeSeq_.end(), seq) - outcomeSeq_.begin();
+        outcomeSeq_.insert(at, seq);
+        outcomes_.insert(at, o);
     }
     Q_EMIT fileDone(o.source, o.output, o.ok, o.reason);
 }
@@ -80,11 +152,11 @@ void moveSourceToTrash(const QString& source, const QString& output, QString* pr
 
 } // namespace
 
-void encoderEngine::afterFile(const QString& source, const FileResult& r, quint64 id) {
+void encoderEngine::afterFile(const QString& source, const FileResult& r, quint64 id, int seq) {
     Outcome o{source, r.ok ? r.output : QString(), r.reason, r.ok};
     if (!r.ok) {
         // A failed file keeps its state and its source: it is listed, never marked or trashed.
-        record(o);
+        record(o, seq);
         return;
     }
     ++GlobalProperties::fototeller;
@@ -96,7 +168,139 @@ void encoderEngine::afterFile(const QString& source, const FileResult& r, quint6
         if (!problem.isEmpty()) o.reason = problem;
     }
     if (!r.problems.isEmpty()) o.reason = (o.reason.isEmpty() ? QString() : o.reason + "; ") + r.problems.join("; ");
-    record(o);
+    record(o, seq);
+}
+
+// Engine thread. The output is named and claimed here, before any worker writes, so names
+// follow batch order whatever order files finish in.
+void encoderEngine::takeUp(Run& run, const QString& source, quint64 id, int index) {
+    Task task;
+    task.seq = run.nextSeq++;
+    task.index = index;
+    task.id = id;
+    task.source = source;
+    task.ctx = contextForFile();
+    task.format = lookupFormat(getFormat(source), encodePDFSeperated);
+    ++run.inWork;
+    if (task.format.combinedPdf) {
+        run.pageOrder.push_back(task.seq);
+    } else {
+        const NamingResult named =
+            CreateOutputFile(*this, task.ctx.outputFolder, source, task.format.extension, &run.claims);
+        if (named.path.isEmpty()) {
+            task.result.reason = named.error;
+            finish(run, task);
+            return;
+        }
+        task.result.output = named.path;
+        GlobalProperties::setProgresstext2(named.path);
+    }
+    run.pool.submit([this, &run, task = std::move(task)]() mutable {
+        work(task);
+        {
+            std::lock_guard lock(run.mutex);
+            run.finished.push_back(std::move(task));
+        }
+        run.finishedOne.notify_one();
+    });
+}
+
+// A worker thread: the file's own conversion, sharing nothing with other files but the
+// read-only settings.
+void encoderEngine::work(Task& task) const {
+    FileResult& result = task.format.combinedPdf ? task.page.result : task.result;
+    try {
+        if (onWorkerStarted) onWorkerStarted(task.index);
+        if (task.format.combinedPdf)
+            task.page = makePdfPage(*this, task.ctx, task.source);
+        else
+            task.result = convertToNamedFile(*this, task.ctx, task.source, task.result.output,
+                                             task.format.extension, task.format.typeIdentifier);
+    } catch (const std::exception& e) {
+        result.ok = false;
+        result.reason = QStringLiteral("unexpected error: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        result.ok = false;
+        result.reason = QStringLiteral("unexpected error");
+    }
+}
+
+void encoderEngine::collect(Run& run, int maxInWork) {
+    for (;;) {
+        std::deque<Task> done;
+        {
+            std::unique_lock lock(run.mutex);
+            if (run.finished.empty() && run.inWork <= maxInWork) return;
+            run.finishedOne.wait(lock, [&] { return !run.finished.empty(); });
+            done.swap(run.finished);
+        }
+        for (Task& t : done) finish(run, t);
+    }
+}
+
+// Engine thread: a file's after-work, as files finish; the document's pages in batch order.
+void encoderEngine::finish(Run& run, Task& task) {
+    if (!task.format.combinedPdf) {
+        const FileResult& r = task.result;
+        // The first output in batch order is the one revealed, whichever finished first.
+        if (r.ok && task.seq < run.revealSeq) {
+            run.revealSeq = task.seq;
+            GlobalProperties::setOpeninFinderFile(r.output);
+        }
+        afterFile(task.source, r, task.id, task.seq);
+        --run.inWork;
+        return;
+    }
+    run.pagesDone.emplace(task.seq, std::move(task));
+    while (!run.pageOrder.empty()) {
+        const auto next = run.pagesDone.find(run.pageOrder.front());
+        if (next == run.pagesDone.end()) break;
+        Task page = std::move(next->second);
+        run.pagesDone.erase(next);
+        run.pageOrder.pop_front();
+        const FileResult r =
+            run.pdf.addPage(*this, page.ctx.outputFolder, page.source, page.page, &run.claims);
+        page.page.image = {}; // the pixels are in the document now
+        if (r.ok) {
+            // The document is written when it closes: the source's after-file work that needs
+            // the output (Trash) waits for that.
+            ++GlobalProperties::fototeller;
+            if (files_) files_->setSubtitle(page.id, FileList::readyMark());
+            run.pageIds << page.id;
+            record({page.source, r.output, r.problems.join("; "), true}, page.seq);
+        } else {
+            afterFile(page.source, r, page.id, page.seq);
+        }
+        --run.inWork;
+    }
+}
+
+void encoderEngine::closeDocument(Run& run) {
+    CombinedPdf& pdf = run.pdf;
+    const QString pdfError = pdf.close();
+    if (!pdfError.isEmpty() && files_) {
+        // The document was not written: its pages' entries are not converted after all.
+        for (quint64 id : run.pageIds) files_->setSubtitle(id, QString());
+        GlobalProperties::fototeller -= run.pageIds.size();
+    }
+    // The document takes its first source's date before any source goes to the Trash.
+    if (GlobalProperties::PrefKeepOriginalData && pdfError.isEmpty() && !pdf.pages().isEmpty())
+        keepDates(pdf.pages().first(), pdf.documentPath());
+    if (pdf.pages().isEmpty()) return;
+    QMutexLocker lock(&mutex_);
+    for (Outcome& o : outcomes_) {
+        if (!o.ok || !pdf.pages().contains(o.source)) continue;
+        if (!pdfError.isEmpty()) {
+            o.ok = false;
+            o.reason = pdfError;
+            continue;
+        }
+        if (PrefMovetotrash) {
+            QString problem;
+            moveSourceToTrash(o.source, pdf.documentPath(), &problem);
+            if (!problem.isEmpty()) o.reason = problem;
+        }
+    }
 }
 
 void encoderEngine::Event_Run() {
@@ -106,73 +310,40 @@ void encoderEngine::Event_Run() {
     GlobalProperties::fototeller = 0;
     DestinationFolderName = cleanFolderName(DestinationFolderName);
 
-    CombinedPdf pdf;
-    QVector<quint64> pageIds; // entries marked for a page of the document, until it is written
-    QString inWork;
-    try {
-        for (int index = 0;; ++index) {
-            if (!files_) break;
-            const auto entry = files_->at(index);
-            if (!entry) break;
-            if (FileList::isReady(entry->subtitle)) continue;
-            GlobalProperties::setProgressText(entry->path);
-            if (GlobalProperties::cancelProcess) break;
-            inWork = entry->path;
-            if (onFileStarted) onFileStarted(index);
-
-            const FileContext ctx = contextForFile();
-            const OutputFormat fmt = lookupFormat(getFormat(entry->path), encodePDFSeperated);
-            FileResult r;
-            if (fmt.combinedPdf) {
-                r = pdf.addFile(*this, ctx, entry->path);
-                if (r.ok) {
-                    // The document is written when it closes: the source's after-file work that
-                    // needs the output (Trash) waits for that.
-                    ++GlobalProperties::fototeller;
-                    files_->setSubtitle(entry->id, FileList::readyMark());
-                    pageIds << entry->id;
-                    Outcome o{entry->path, r.output, r.problems.join("; "), true};
-                    record(o);
-                } else {
-                    afterFile(entry->path, r, entry->id);
-                }
-            } else {
-                r = convertToFile(*this, ctx, entry->path, fmt.extension, fmt.typeIdentifier,
-                                  [](const QString& out) { GlobalProperties::setProgresstext2(out); });
-                if (r.ok) GlobalProperties::setOpeninFinderFileIfEmpty(r.output);
-                afterFile(entry->path, r, entry->id);
+    const int jobs = effectiveJobCount();
+    int waiting = 0; // files to convert as the run starts (the program adds none during a batch)
+    if (files_)
+        for (const FileList::Entry& e : files_->entries()) waiting += FileList::isReady(e.subtitle) ? 0 : 1;
+    const VipsThreadsPerFile vipsThreads(std::min(jobs, std::max(1, waiting)));
+    {
+        Run run(jobs);
+        QString inWork;
+        try {
+            for (int index = 0;; ++index) {
+                if (!files_) break;
+                collect(run, jobs - 1); // a worker is free before the next file is looked at
+                const auto entry = files_->at(index);
+                if (!entry) break;
+                if (FileList::isReady(entry->subtitle)) continue;
+                GlobalProperties::setProgressText(entry->path);
+                if (GlobalProperties::cancelProcess) break;
+                inWork = entry->path;
+                if (onFileStarted) onFileStarted(index);
+                takeUp(run, entry->path, entry->id, index);
+                inWork.clear();
             }
-            inWork.clear();
+        } catch (const std::exception& e) {
+            record({inWork, {}, QStringLiteral("unexpected error: ") + QString::fromUtf8(e.what()), false},
+                   run.nextSeq);
+        } catch (...) {
+            record({inWork, {}, QStringLiteral("unexpected error"), false}, run.nextSeq);
         }
-    } catch (const std::exception& e) {
-        record({inWork, {}, QStringLiteral("unexpected error: ") + QString::fromUtf8(e.what()), false});
-    } catch (...) {
-        record({inWork, {}, QStringLiteral("unexpected error"), false});
-    }
-
-    const QString pdfError = pdf.close();
-    if (!pdfError.isEmpty() && files_) {
-        // The document was not written: its pages' entries are not converted after all.
-        for (quint64 id : pageIds) files_->setSubtitle(id, QString());
-        GlobalProperties::fototeller -= pageIds.size();
-    }
-    // The document takes its first source's date before any source goes to the Trash.
-    if (GlobalProperties::PrefKeepOriginalData && pdfError.isEmpty() && !pdf.pages().isEmpty())
-        keepDates(pdf.pages().first(), pdf.documentPath());
-    if (!pdf.pages().isEmpty()) {
-        QMutexLocker lock(&mutex_);
-        for (Outcome& o : outcomes_) {
-            if (!o.ok || !pdf.pages().contains(o.source)) continue;
-            if (!pdfError.isEmpty()) {
-                o.ok = false;
-                o.reason = pdfError;
-                continue;
-            }
-            if (PrefMovetotrash) {
-                QString problem;
-                moveSourceToTrash(o.source, pdf.documentPath(), &problem);
-                if (!problem.isEmpty()) o.reason = problem;
-            }
+        try {
+            // The files in work finish, whatever ended the walk.
+            collect(run, 0);
+            closeDocument(run);
+        } catch (...) {
+            record({{}, {}, QStringLiteral("unexpected error while the batch ended"), false}, INT_MAX);
         }
     }
     vips_thread_shutdown();

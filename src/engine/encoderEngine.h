@@ -6,8 +6,14 @@
 // the entry, copies the source's modification date when asked and moves the source to the Trash
 // when asked - only after its output was written. processDone is set last on every path.
 //
-// Threads: the settings fields are written on the GUI thread before start() and only read
-// afterwards; processDone and the failure list may be read from any thread.
+// Files are converted side by side by a pool of workers (jobCount). The engine thread stays the
+// one owner of the batch: it walks the list, names and claims each output before a worker
+// writes it, marks and counts files as they finish, adds the combined document's pages in batch
+// order, and ends the run only when every worker has finished. A cancel starts no new file and
+// lets the files in work finish.
+//
+// Threads: the settings fields (jobCount and the hooks too) are written on the GUI thread before
+// start() and only read afterwards; processDone and the failure list may be read from any thread.
 
 #include "engine/ConvertFile.h"
 #include "engine/EngineSettings.h"
@@ -51,9 +57,17 @@ public:
 
     QString getFormat(const QString& source) const;
 
+    // How many files are converted side by side: 0, the default, means one per core; 1 converts
+    // one file at a time.
+    int jobCount = 0;
+    static int defaultJobCount();
+    int effectiveJobCount() const;
+
     // Runs on the engine thread when a file is taken up, after the cancel check (index in the
     // list). For tests and progress displays; must not block for long.
     std::function<void(int index)> onFileStarted;
+    // Runs on a worker thread as the conversion of a file begins (index in the list). For tests.
+    std::function<void(int index)> onWorkerStarted;
 
 Q_SIGNALS:
     void fileDone(const QString& source, const QString& output, bool ok, const QString& reason);
@@ -62,12 +76,21 @@ protected:
     void run() override;
 
 private:
+    struct Run;
+    struct Task;
     engine::FileContext contextForFile() const;
-    void afterFile(const QString& source, const engine::FileResult& r, quint64 id);
-    void record(const Outcome& o);
+    void takeUp(Run& run, const QString& source, quint64 id, int index);
+    void work(Task& task) const;
+    // Handles finished files; then waits for more while more than maxInWork are in work.
+    void collect(Run& run, int maxInWork);
+    void finish(Run& run, Task& task);
+    void closeDocument(Run& run);
+    void afterFile(const QString& source, const engine::FileResult& r, quint64 id, int seq);
+    void record(const Outcome& o, int seq);
 
     QPointer<FileList> files_;
     std::atomic<bool> started_{false};
     mutable QMutex mutex_;
-    QVector<Outcome> outcomes_;
+    QVector<Outcome> outcomes_; // in batch order
+    QVector<int> outcomeSeq_;   // the order in which each was taken up
 };

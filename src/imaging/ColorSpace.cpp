@@ -43,6 +43,11 @@ QByteArray saveProfile(cmsHPROFILE h) {
     QByteArray bytes(int(size), Qt::Uninitialized);
     if (!cmsSaveProfileToMem(h, bytes.data(), &size)) return {};
     bytes.resize(int(size));
+    // lcms2 stamps the header with the time the profile was made (12 bytes at offset 24), which
+    // would make every run's outputs differ. Our own profiles carry one fixed date instead:
+    // 2000-01-01 00:00:00. The profile ID stays zero, so nothing else depends on those bytes.
+    static const char kDate[12] = {0x07, char(0xd0), 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+    if (bytes.size() >= 128) bytes.replace(24, 12, kDate, 12);
     return bytes;
 }
 

@@ -1,0 +1,49 @@
+#include "engine/WorkerPool.h"
+
+#include <vips/vips.h>
+
+#include <algorithm>
+
+namespace engine {
+
+WorkerPool::WorkerPool(int workers) {
+    threads_.reserve(size_t(std::max(1, workers)));
+    for (int i = 0; i < std::max(1, workers); ++i)
+        threads_.emplace_back([this] { work(); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+void WorkerPool::submit(std::function<void()> job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void WorkerPool::work() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) break; // stopping, and nothing left to run
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+        vips_thread_shutdown();
+    }
+    vips_thread_shutdown();
+}
+
+} // namespace engine

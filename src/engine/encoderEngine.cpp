@@ -310,11 +310,13 @@ void encoderEngine::Event_Run() {
     GlobalProperties::fototeller = 0;
     DestinationFolderName = cleanFolderName(DestinationFolderName);
 
-    const int jobs = effectiveJobCount();
-    int waiting = 0; // files to convert as the run starts (the program adds none during a batch)
+    // No more workers than files to convert as the run starts (the program adds none during a
+    // batch; an entry added anyway waits for a free worker).
+    int waiting = 0;
     if (files_)
         for (const FileList::Entry& e : files_->entries()) waiting += FileList::isReady(e.subtitle) ? 0 : 1;
-    const VipsThreadsPerFile vipsThreads(std::min(jobs, std::max(1, waiting)));
+    const int jobs = std::min(effectiveJobCount(), std::max(1, waiting));
+    const VipsThreadsPerFile vipsThreads(jobs);
     {
         Run run(jobs);
         QString inWork;

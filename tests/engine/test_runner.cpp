@@ -65,6 +65,8 @@ private Q_SLOTS:
         QTest::newRow("no out") << QStringList{"x.jpg"};
         QTest::newRow("bad date") << QStringList{"--date", "yesterday", "--out", "/tmp", "x.jpg"};
         QTest::newRow("unknown option") << QStringList{"--fast", "--out", "/tmp", "x.jpg"};
+        QTest::newRow("no jobs") << QStringList{"--jobs", "0", "--out", "/tmp", "x.jpg"};
+        QTest::newRow("jobs not a number") << QStringList{"--jobs", "all", "--out", "/tmp", "x.jpg"};
     }
     void badArguments() {
         QFETCH(QStringList, args);

@@ -11,6 +11,7 @@ packages=(
     liblcms2-dev libcairo2-dev
     libmagick++-6.q16-dev imagemagick graphicsmagick
     libarchive-dev
+    libraw-dev libtiff-dev libtiff-tools
     fonts-dejavu-core
     xvfb xauth poppler-utils qpdf time
 )

@@ -1,4 +1,5 @@
 #include "imaging/ImageSource.h"
+#include "imaging/ExtraReaders_p.h"
 #include "imaging/FileSniff_p.h"
 #include "imaging/Metadata.h"
 #include "imaging/Metadata_p.h"
@@ -86,8 +87,9 @@ std::optional<detail::Density> tiffDensity(const Dictionary& props) {
     return std::nullopt;
 }
 
-// Header fields of an image reduced on load: the factor and the file's own size.
-constexpr const char* kShrinkField = "vantrell-load-shrink";
+// Header fields of an image reduced on load: its size then and the file's own size.
+constexpr const char* kReducedWidthField = "vantrell-reduced-width";
+constexpr const char* kReducedHeightField = "vantrell-reduced-height";
 constexpr const char* kSourceWidthField = "vantrell-source-width";
 constexpr const char* kSourceHeightField = "vantrell-source-height";
 
@@ -150,14 +152,25 @@ struct ImageSource::Impl {
     qint64 fileSize = 0;
     QByteArray head;
     std::optional<vips::VImage> first;
+    // A reader of our own for the whole file (RAW, icons), with what it reported of the image.
+    std::optional<detail::ExtraReader> extra;
+    std::optional<detail::ExtraHeader> extraHeader;
     mutable std::map<int, DictionaryRef> imageProps;
+
+    bool valid() const { return first || extraHeader; }
+    QSize firstSize() const {
+        return extraHeader ? QSize(extraHeader->width, extraHeader->height)
+                           : QSize(first->width(), first->height());
+    }
 
     std::optional<vips::VImage> header(int index, QString* err) const {
         if (index == 0 && first) return first;
         return detail::openWithLoader(loader, path, index, err);
     }
     DictionaryRef buildImageProps(int index) const;
-    std::optional<Image> decode(int index, int shrink, QString* error) const;
+    // shrink: JPEG's reduction while decoding; atLeast: the smallest size a reader of ours may
+    // decode to (invalid for the full size).
+    std::optional<Image> decode(int index, int shrink, QSize atLeast, QString* error) const;
 };
 
 ImageSource::ImageSource(const QString& path) : d(std::make_unique<Impl>()) {
@@ -174,6 +187,21 @@ ImageSource::ImageSource(const QString& path) : d(std::make_unique<Impl>()) {
         return;
     }
     d->head = detail::readHead(path, 256 * 1024); // room for Exif and ICC segments before JFIF
+    if (const auto choice = detail::extraReaderFor(path, d->head)) {
+        QString err;
+        bool fallBack = false;
+        if (auto h = detail::extraHeader(choice->reader, path, 0, &err, &fallBack)) {
+            d->extra = choice->reader;
+            d->type = h->type;
+            d->count = h->count;
+            d->extraHeader = std::move(h);
+            return;
+        }
+        if (!fallBack) {
+            d->error = QStringLiteral("Cannot read \"%1\": %2").arg(info.fileName(), err);
+            return;
+        }
+    }
     d->loader = detail::findLoader(path);
     d->type = d->loader.isEmpty() ? QString() : detail::typeForLoader(d->loader, d->head, path);
     if (d->type.isEmpty()) {
@@ -202,7 +230,7 @@ ImageSource::ImageSource(ImageSource&&) noexcept = default;
 ImageSource& ImageSource::operator=(ImageSource&&) noexcept = default;
 
 bool ImageSource::isValid() const {
-    return d->first.has_value();
+    return d->valid();
 }
 QString ImageSource::error() const {
     return d->error;
@@ -250,15 +278,26 @@ DictionaryRef ImageSource::propertiesAtIndex(int index) const {
 
 DictionaryRef ImageSource::Impl::buildImageProps(int index) const {
     QString err;
-    const std::optional<vips::VImage> im = header(index, &err);
-    if (!im) return nullptr;
+    std::optional<vips::VImage> im; // vips' header; none for a reader of ours
+    if (!extraHeader) {
+        im = header(index, &err);
+        if (!im) return nullptr;
+    }
     auto props = Dictionary::create();
-    props->setValue(Key::PixelWidth, im->width());
-    props->setValue(Key::PixelHeight, im->height());
-    props->setValue(Key::Depth, bitsPerSample(im->format()));
-    props->setValue(Key::HasAlpha, im->has_alpha());
-    props->setValue(Key::ColorModel, colorModel(im->interpretation(), im->bands()));
-    const QByteArray icc = blob(*im, VIPS_META_ICC_NAME);
+    if (im) {
+        props->setValue(Key::PixelWidth, im->width());
+        props->setValue(Key::PixelHeight, im->height());
+        props->setValue(Key::Depth, bitsPerSample(im->format()));
+        props->setValue(Key::HasAlpha, im->has_alpha());
+        props->setValue(Key::ColorModel, colorModel(im->interpretation(), im->bands()));
+    } else {
+        props->setValue(Key::PixelWidth, extraHeader->width);
+        props->setValue(Key::PixelHeight, extraHeader->height);
+        props->setValue(Key::Depth, extraHeader->bitsPerSample);
+        props->setValue(Key::HasAlpha, extraHeader->hasAlpha);
+        props->setValue(Key::ColorModel, colorModel(extraHeader->interpretation, extraHeader->bands));
+    }
+    const QByteArray icc = im ? blob(*im, VIPS_META_ICC_NAME) : extraHeader->icc;
     if (!icc.isEmpty()) {
         const QString name = iccDescription(icc);
         if (!name.isEmpty()) props->setValue(Key::ProfileName, name);
@@ -269,7 +308,7 @@ DictionaryRef ImageSource::Impl::buildImageProps(int index) const {
     if (index == 0) metadata::readInto(path, *props);
     const bool hasExif = props->child(Key::ExifDictionary) || props->child(Key::TIFFDictionary) ||
                          props->child(Key::GPSDictionary);
-    if (!hasExif) {
+    if (!hasExif && im) {
         const QByteArray exif = blob(*im, VIPS_META_EXIF_NAME);
         if (!exif.isEmpty()) metadata::detail::readExifBlock(exif, *props);
     }
@@ -280,6 +319,12 @@ DictionaryRef ImageSource::Impl::buildImageProps(int index) const {
     if (const DictionaryRef tiff = props->child(Key::TIFFDictionary)) {
         const int o = tiff->lookup(Key::Orientation).toInt();
         if (o >= 1 && o <= 8) props->setValue(Key::Orientation, o);
+    }
+    if (extraHeader && extraHeader->orientation >= 1 && extraHeader->orientation <= 8) {
+        // The format fixes it (a camera's flip), whatever the first IFD says.
+        props->setValue(Key::Orientation, extraHeader->orientation);
+        if (const DictionaryRef tiff = props->child(Key::TIFFDictionary))
+            tiff->setValue(Key::Orientation, extraHeader->orientation);
     }
 
     std::optional<detail::Density> density;
@@ -343,7 +388,7 @@ DictionaryRef ImageSource::Impl::buildImageProps(int index) const {
 }
 
 std::optional<Image> ImageSource::createImageAtIndex(int index, QString* error) const {
-    return d->decode(index, 1, error);
+    return d->decode(index, 1, {}, error);
 }
 
 std::optional<Image> ImageSource::createReducedImageAtIndex(int index, int minWidth, int minHeight,
@@ -352,15 +397,16 @@ std::optional<Image> ImageSource::createReducedImageAtIndex(int index, int minWi
     if (isValid() && index == 0 && d->type == Type::JPEG &&
         d->first->interpretation() != VIPS_INTERPRETATION_CMYK && d->first->bands() != 4)
         shrink = jpegShrink(d->first->width(), d->first->height(), minWidth, minHeight);
-    return d->decode(index, shrink, error);
+    const QSize atLeast = d->extra ? QSize(std::max(1, minWidth), std::max(1, minHeight)) : QSize();
+    return d->decode(index, shrink, atLeast, error);
 }
 
-std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QString* error) const {
+std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLeast, QString* error) const {
     const auto fail = [&](const QString& text) -> std::optional<Image> {
         if (error) *error = text;
         return std::nullopt;
     };
-    if (!first) return fail(this->error);
+    if (!valid()) return fail(this->error);
     if (index < 0 || index >= count)
         return fail(QStringLiteral("\"%1\" has no image %2.").arg(path).arg(index));
     const QString name = QFileInfo(path).fileName();
@@ -373,7 +419,13 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QString* e
         detail::LoadOptions options;
         options.sequential = true;
         options.shrink = shrink;
-        std::optional<vips::VImage> im = detail::openWithLoader(loader, path, index, &err, options);
+        std::optional<vips::VImage> im;
+        if (extra)
+            im = detail::extraDecode(*extra, path, index, atLeast, &err);
+        else if (type == Type::TIFF && detail::tiffPageNeedsExtraReader(path, index))
+            im = detail::extraDecode(detail::ExtraReader::TiffPlanar, path, index, {}, &err);
+        else
+            im = detail::openWithLoader(loader, path, index, &err, options);
         if (!im) return fail(QStringLiteral("Cannot read \"%1\": %2").arg(name, err));
         const qint64 w = im->width(), h = im->height();
         if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
@@ -381,17 +433,20 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QString* e
         if (shrink > 1) {
             const int fullW = first->width(), fullH = first->height();
             if (w != reducedSide(fullW, shrink) || h != reducedSide(fullH, shrink))
-                return decode(index, 1, error); // not the reduction asked for: take the full size
+                return decode(index, 1, {}, error); // not the reduction asked for: take the full size
         }
         bool madeSRGB = false;
         vips::VImage pixels = toEightBit(*im, &madeSRGB);
         // Decode now, once: a damaged file fails here with a message rather than in a later step,
         // and the steps (several passes, rotations, picture conversions) read memory, not the file.
         pixels = pixels.copy_memory();
-        if (shrink > 1) {
-            pixels.set(kShrinkField, shrink);
-            pixels.set(kSourceWidthField, first->width());
-            pixels.set(kSourceHeightField, first->height());
+        const QSize full = firstSize();
+        if ((shrink > 1 || atLeast.isValid()) && index == 0 &&
+            QSize(pixels.width(), pixels.height()) != full) {
+            pixels.set(kReducedWidthField, pixels.width());
+            pixels.set(kReducedHeightField, pixels.height());
+            pixels.set(kSourceWidthField, full.width());
+            pixels.set(kSourceHeightField, full.height());
         }
         ColorSpace cs = madeSRGB ? ColorSpace::sRGB() : ColorSpace::fromIcc(blob(*im, VIPS_META_ICC_NAME));
         return Image(pixels, cs);
@@ -406,12 +461,12 @@ QSize sourcePixelSize(const Image& image) {
     if (image.isNull()) return {};
     const vips::VImage& px = image.pixels();
     const QSize own(px.width(), px.height());
-    const auto shrink = intField(px, kShrinkField);
+    const auto rw = intField(px, kReducedWidthField), rh = intField(px, kReducedHeightField);
     const auto w = intField(px, kSourceWidthField), h = intField(px, kSourceHeightField);
-    if (!shrink || !w || !h || *shrink < 2 || *w < 1 || *h < 1) return own;
+    if (!rw || !rh || !w || !h || *w < 1 || *h < 1) return own;
     // Only while the image still has the reduced size: a step that changed the size made a
     // picture of its own.
-    if (reducedSide(*w, *shrink) != own.width() || reducedSide(*h, *shrink) != own.height()) return own;
+    if (QSize(*rw, *rh) != own) return own;
     return {*w, *h};
 }
 

@@ -18,6 +18,7 @@ constexpr const char* kFallbackPolicy =
     "<policymap>"
     "<policy domain=\"coder\" rights=\"none\" pattern=\"*\"/>"
     "<policy domain=\"coder\" rights=\"read|write\" pattern=\"{BMP,BMP2,BMP3,TGA,PICT,PCT,PSD}\"/>"
+    "<policy domain=\"coder\" rights=\"read\" pattern=\"{ICO,CUR}\"/>"
     "<policy domain=\"delegate\" rights=\"none\" pattern=\"*\"/>"
     "<policy domain=\"path\" rights=\"none\" pattern=\"@*\"/>"
     "</policymap>";

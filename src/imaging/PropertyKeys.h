@@ -68,4 +68,18 @@ inline const QString PSD = QStringLiteral("com.adobe.photoshop-image");
 inline const QString PDF = QStringLiteral("com.adobe.pdf");
 inline const QString WebP = QStringLiteral("org.webmproject.webp");
 inline const QString HEIF = QStringLiteral("public.heic");
+// Camera RAW
+inline const QString DNG = QStringLiteral("com.adobe.raw-image");
+inline const QString CR2 = QStringLiteral("com.canon.cr2-raw-image");
+inline const QString CR3 = QStringLiteral("com.canon.cr3-raw-image");
+inline const QString CRW = QStringLiteral("com.canon.crw-raw-image");
+inline const QString NEF = QStringLiteral("com.nikon.raw-image");
+inline const QString ARW = QStringLiteral("com.sony.arw-raw-image");
+inline const QString RAF = QStringLiteral("com.fuji.raw-image");
+inline const QString ORF = QStringLiteral("com.olympus.raw-image");
+inline const QString RW2 = QStringLiteral("com.panasonic.rw2-raw-image");
+inline const QString PEF = QStringLiteral("com.pentax.raw-image");
+// Icons
+inline const QString ICO = QStringLiteral("com.microsoft.ico");
+inline const QString CUR = QStringLiteral("com.microsoft.cur");
 } // namespace imaging::Type

@@ -12,6 +12,13 @@ QString takeVipsError(const QString& fallback) {
     return s.isEmpty() ? fallback : s;
 }
 
+vips::VImage imageFromMemory(const void* data, size_t size, int width, int height, int bands,
+                             VipsBandFormat format, VipsInterpretation interpretation) {
+    VipsImage* im = vips_image_new_from_memory_copy(data, size, width, height, bands, format);
+    if (!im) throw vips::VError();
+    return vips::VImage(im).copy(vips::VImage::option()->set("interpretation", interpretation));
+}
+
 QString findLoader(const QString& path) {
     // The trailing "[]" gives vips an empty option string, so brackets inside the path stay.
     // Absolute: ImageMagick reads a leading "name:" as a coder ("msl:", "text:").

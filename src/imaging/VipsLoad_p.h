@@ -29,6 +29,11 @@ struct LoadOptions {
 std::optional<vips::VImage> openWithLoader(const QString& loader, const QString& path, int page,
                                            QString* error, const LoadOptions& options = {});
 
+// An image of its own made from a copy of pixels in memory, tagged with interpretation.
+// Throws vips::VError when vips refuses it.
+vips::VImage imageFromMemory(const void* data, size_t size, int width, int height, int bands,
+                             VipsBandFormat format, VipsInterpretation interpretation);
+
 // vips' pending error text (cleared), or fallback when there is none.
 QString takeVipsError(const QString& fallback);
 

@@ -644,7 +644,7 @@ void TestBadInput::garbageProfile() {
 void TestBadInput::magickPolicyRefusesOtherCoders_data() {
     QTest::addColumn<QString>("coder");
     QTest::addColumn<bool>("allowed");
-    for (const char* ours : {"BMP", "BMP3", "TGA", "PICT", "PSD"})
+    for (const char* ours : {"BMP", "BMP3", "TGA", "PICT", "PSD", "ICO", "CUR"})
         QTest::newRow(ours) << ours << true;
     for (const char* other :
          {"SVG", "MSVG",  "MVG",   "MSL",     "EPS",    "PS",  "PDF",  "EPHEMERAL", "TEXT", "TXT",

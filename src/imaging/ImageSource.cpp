@@ -472,11 +472,18 @@ QSize sourcePixelSize(const Image& image) {
 
 Image withTransposedSourceSize(const Image& image) {
     if (image.isNull()) return image;
-    const auto w = intField(image.pixels(), kSourceWidthField), h = intField(image.pixels(), kSourceHeightField);
+    const auto w = intField(image.pixels(), kSourceWidthField),
+               h = intField(image.pixels(), kSourceHeightField);
     if (!w || !h) return image;
     vips::VImage px = image.pixels().copy();
     px.set(kSourceWidthField, *h);
     px.set(kSourceHeightField, *w);
+    const auto rw = intField(image.pixels(), kReducedWidthField),
+               rh = intField(image.pixels(), kReducedHeightField);
+    if (rw && rh) {
+        px.set(kReducedWidthField, *rh);
+        px.set(kReducedHeightField, *rw);
+    }
     return image.withPixels(px);
 }
 

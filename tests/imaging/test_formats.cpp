@@ -6,6 +6,7 @@
 #include "imaging/ColorSpace.h"
 #include "imaging/ImageSource.h"
 #include "imaging/PropertyKeys.h"
+#include "imaging/UprightDecode.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -149,6 +150,24 @@ private Q_SLOTS:
         const auto want =
             isPreview ? std::array<int, 3>{255, 0, 255} : fixtures::CfaDng::expected8(spec.patches[0]);
         QVERIFY2(near(corner, want, 3), qPrintable(text(corner)));
+    }
+
+    // Turned upright, a reduced RAW picture still knows its upright size in the file.
+    void turnedDngReducedUpright() {
+        fixtures::CfaDng spec;
+        spec.orientation = 6;
+        spec.preview = QSize(16, 12);
+        const QString path = dng(QStringLiteral("turned.dng"), spec, false);
+        QVERIFY(!path.isEmpty());
+        for (const QSize& atLeast : {QSize(10, 14), QSize(20, 30)}) {
+            QString err;
+            const auto pic = loadUpright(path, atLeast, &err);
+            QVERIFY2(pic, qPrintable(err));
+            QCOMPARE(pic->orientation, 6);
+            QVERIFY(pic->image.width() >= atLeast.width() && pic->image.height() >= atLeast.height());
+            QVERIFY(pic->image.height() > pic->image.width());
+            QCOMPARE(pic->size, QSize(spec.height, spec.width));
+        }
     }
 
     // A cut-off file, a file that claims a sensor it cannot hold, a file with only a RAW

@@ -7,6 +7,8 @@
 #include "imaging/Metadata.h"
 #include "imaging/PdfDocument.h"
 #include "imaging/PropertyKeys.h"
+#include "imaging/RawFixtures.h"
+#include "imaging/SourceFixtures.h"
 #include "imaging/WriteTestUtil.h"
 
 #include <Magick++.h>
@@ -354,6 +356,24 @@ void TestBadInput::initTestCase() {
     const QString webp = file(QStringLiteral("sample.webp"));
     image.pixels().webpsave(QFile::encodeName(webp).constData());
     samples_[QStringLiteral("WebP")] = readAll(webp);
+    // The readers outside vips: a camera DNG (directories first, as exiv2 and cameras write
+    // them), an icon, a TIFF in planes of tiles.
+    const QString dng = file(QStringLiteral("sample.dng"));
+    fixtures::CfaDng raw;
+    raw.preview = QSize(16, 12);
+    QVERIFY(raw.write(dng));
+    QVERIFY(!fixtures::run(QStringLiteral("exiv2"), {"-M", "set Exif.Photo.FNumber 28/10", dng}).isNull());
+    samples_[QStringLiteral("DNG")] = readAll(dng);
+    const QString png = file(QStringLiteral("sample.png")), ico = file(QStringLiteral("sample.ico"));
+    image.pixels().pngsave(QFile::encodeName(png).constData());
+    QVERIFY(!fixtures::run(QStringLiteral("convert"), {png, ico}).isNull());
+    samples_[QStringLiteral("ICO")] = readAll(ico);
+    const QString tif = file(QStringLiteral("sample.tif")), planar = file(QStringLiteral("planar.tif"));
+    image.pixels().tiffsave(QFile::encodeName(tif).constData());
+    QVERIFY(!fixtures::run(QStringLiteral("tiffcp"),
+                           {"-p", "separate", "-t", "-w", "16", "-l", "16", "-c", "lzw", tif, planar})
+                 .isNull());
+    samples_[QStringLiteral("PlanarTIFF")] = readAll(planar);
     try {
         const QString heif = file(QStringLiteral("sample.heic"));
         image.pixels().heifsave(QFile::encodeName(heif).constData());

@@ -412,12 +412,19 @@ private Q_SLOTS:
         const QString ico = file(QStringLiteral("threads.ico"));
         QVERIFY(
             !fixtures::run(QStringLiteral("convert"), {"-size", "48x48", "gradient:red-blue", ico}).isNull());
+        const QString contiguous = file(QStringLiteral("threads-contig.tif")),
+                      planar = file(QStringLiteral("threads.tif"));
+        fixtures::gradient(64, 64).tiffsave(contiguous.toUtf8().constData());
+        QVERIFY(!fixtures::run(QStringLiteral("tiffcp"),
+                               {"-p", "separate", "-t", "-w", "16", "-l", "16", contiguous, planar})
+                     .isNull());
+        const QString files[] = {raw, ico, planar};
         std::atomic<int> failures{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < 6; ++t)
             threads.emplace_back([&, t] {
                 for (int i = 0; i < 4; ++i) {
-                    ImageSource src(t % 2 ? raw : ico);
+                    ImageSource src(files[(t + i) % 3]);
                     if (!src.isValid() || !src.createImageAtIndex(0)) ++failures;
                 }
             });

@@ -3,7 +3,10 @@
 #include "app/AppIcon.h"
 #include "app/DesignedLayout.h"
 #include "app/FileList.h"
+#include "app/MainMenu.h"
 #include "app/MainWindowPaint.h"
+#include "app/NSToolbarMain.h"
+#include "app/QuickLookPanel.h"
 #include "app/ShellLinks.h"
 #include "app/Vantrell.h"
 #include "batch/GlobalProperties.h"
@@ -13,6 +16,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
@@ -68,14 +72,13 @@ MainWindow::MainWindow() {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Vantrell"));
     setWindowIcon(AppIcon::icon());
+    setMenuBar(new MainMenu(this));
     files_ = new FileList(this);
     CreateControls();
+    quickLook_ = new QuickLookPanel(this);
     setMaximumSize(32000, 32000);
     resize(kDesignWidth, kDesignHeight + chromeHeight());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        move(avail.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen();
     setMouseTracking(true);
     qApp->installEventFilter(this);
 }
@@ -164,6 +167,13 @@ void MainWindow::CreateControls() {
     L.apply(content_->size());
 }
 
+void MainWindow::centreOnScreen() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        move(avail.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
 int MainWindow::chromeHeight() const {
     int h = 0;
     if (QWidget* bar = menuWidget(); bar && !bar->isHidden()) h += bar->sizeHint().height();
@@ -190,6 +200,27 @@ QVector<int> MainWindow::selectionIndexes() const {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+QVector<FileList::Entry> MainWindow::selectedEntries() const {
+    QVector<FileList::Entry> out;
+    if (!Imagebrowser_ || !Imagebrowser_->model()) return out;
+    for (int row : selectionIndexes()) {
+        const QVariant id = Imagebrowser_->model()->data(Imagebrowser_->model()->index(row, 0), Qt::UserRole);
+        bool ok = false;
+        const quint64 value = id.toULongLong(&ok);
+        const std::optional<FileList::Entry> e = ok && id.isValid() ? files_->byId(value) : files_->at(row);
+        if (e) out.push_back(*e);
+    }
+    return out;
+}
+
+void MainWindow::reloadData() {
+    if (!Imagebrowser_) return;
+    if (Imagebrowser_->metaObject()->indexOfMethod("reloadData()") >= 0)
+        QMetaObject::invokeMethod(Imagebrowser_, "reloadData");
+    else
+        Imagebrowser_->viewport()->update();
 }
 
 // Frame ------------------------------------------------------------------------------------
@@ -240,6 +271,13 @@ void MainWindow::Event_Open() {
     shown.remove(QLatin1Char('\\'));
     ShellLinks::setDestinationPath(shown + QLatin1Char('/'));
 
+    // The toolbar goes on top of the designed content, which keeps its size.
+    MainToolbar_ = new NSToolbarMain(this);
+    addToolBar(Qt::TopToolBarArea, MainToolbar_);
+    MainToolbar_->setVisible(true);
+    resize(kDesignWidth, kDesignHeight + chromeHeight());
+    centreOnScreen();
+
     CodecPanel_->setCurrentIndex(0);
     ZoomSlider_->setValue(50);
 
@@ -278,6 +316,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Imagebrowser_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        QStringList paths;
+        for (const FileList::Entry& e : selectedEntries())
+            paths << e.path;
+        if (quickLook_->isVisible() || !paths.isEmpty()) quickLook_->toggle(paths);
+        return true;
+    }
     if (event->type() == QEvent::MouseMove) {
         if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this) {
             const auto* me = static_cast<QMouseEvent*>(event);

@@ -15,7 +15,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
-class FileList;
+#include "app/FileList.h"
+
 class NSToolbarMain;
 class QLabel;
 class QSlider;
@@ -78,6 +79,11 @@ public:
 
     // Selected rows of the browser in ascending order; empty without a browser.
     QVector<int> selectionIndexes() const;
+    // The file-list entries of the selected rows, in row order. A row's entry is the one whose
+    // id the model gives under Qt::UserRole, else the entry at the row's index.
+    QVector<FileList::Entry> selectedEntries() const;
+    // Redraws the browser from the file list: its slot reloadData() when it has one.
+    void reloadData();
 
     // Handlers.
     void ZoomSlider_ValueChanged();
@@ -107,6 +113,7 @@ private:
     MainWindow();
     void CreateControls();
     int chromeHeight() const;
+    void centreOnScreen();
 
     NSToolbarMain* MainToolbar_ = nullptr;
     QPointer<QAbstractItemView> Imagebrowser_;

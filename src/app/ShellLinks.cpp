@@ -25,5 +25,6 @@ QWidget* settingsWindow() {
     return nullptr;
 }
 void setSettingsImageSize(int, int) {}
+void showSettingsWindow() {}
 
 } // namespace ShellLinks

@@ -33,5 +33,7 @@ void openOutputSheet(int toConvert);
 QWidget* createSettingsWindow();
 QWidget* settingsWindow();
 void setSettingsImageSize(int width, int height);
+// Shows the settings window and brings it to the front.
+void showSettingsWindow();
 
 } // namespace ShellLinks

@@ -60,8 +60,8 @@ bool Vantrell::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-bool Vantrell::Event_Open() {
-    const OSVersion::Decision d = OSVersion::gate(OSVersion::hostProvider());
+bool Vantrell::Event_Open(const OSVersion::Provider& version) {
+    const OSVersion::Decision d = OSVersion::gate(version);
     if (d.refuse) platform::MsgBox(OSVersion::tooOldMessage());
     // The flags are only ever set here, never cleared.
     if (d.setLion) GlobalProperties::IsOSLion = true;

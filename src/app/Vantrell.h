@@ -3,6 +3,8 @@
 // application-wide catch of exceptions that escape an event handler (the user is told, the
 // program goes on). One per process; App() reaches it. GUI thread only.
 
+#include "app/OSVersion.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QString>
@@ -20,8 +22,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // The Open event: the system version gate, the two system flags, the silent update check.
-    // Returns false when the program must not go on (the user has been told).
-    bool Event_Open();
+    // Returns false when the program must not go on (the user has been told). The provider
+    // answers the system-version query; start-up passes the host's.
+    bool Event_Open(const OSVersion::Provider& version = OSVersion::hostProvider());
 
     // Menu handlers: each returns true when it handled the command.
     bool _Preferences_Action();

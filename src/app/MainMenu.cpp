@@ -1,0 +1,136 @@
+#include "app/MainMenu.h"
+
+#include "app/MainWindow.h"
+#include "app/Translations.h"
+#include "app/Vantrell.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+MainMenu::MainMenu(QWidget* parent) : QMenuBar(parent) {
+    setObjectName(QStringLiteral("MainMenu"));
+    Untitled0();
+    Untitled1();
+    Untitled2();
+}
+
+QMenu* MainMenu::addNamedMenu(const QString& name, const QString& text) {
+    QMenu* menu = addMenu(text);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+QAction* MainMenu::addItem(QMenu* menu, const QString& name, const QString& text, const QString& shortcut,
+                           QAction::MenuRole role) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    a->setMenuRole(role);
+    if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
+    return a;
+}
+
+namespace {
+// Items served by the application object run the handler bound to their name.
+void bindToApp(QAction* a) {
+    QObject::connect(a, &QAction::triggered, a, [name = a->objectName()] {
+        if (Vantrell* app = App()) app->runMenuHandler(name);
+    });
+}
+} // namespace
+
+void MainMenu::Untitled0() {
+    // The application menu's items live in File, in the order a desktop user expects:
+    // About and the update check, the preferences, and Quit last.
+    QMenu* file = addNamedMenu(QStringLiteral("FileMenu"), QStringLiteral("&File"));
+    bindToApp(addItem(file, QStringLiteral("About"), Translations::_About(), {}, QAction::AboutRole));
+    bindToApp(addItem(file, QStringLiteral("FileCheckUpDate"), Translations::_CheckUpDate(), {},
+                      QAction::ApplicationSpecificRole));
+    file->addSeparator();
+    bindToApp(addItem(file, QStringLiteral("Preferences"), Translations::_Preferences(),
+                      QStringLiteral("Ctrl+,"), QAction::PreferencesRole));
+    file->addSeparator();
+    QAction* quit = addItem(file, QStringLiteral("FileQuit"), QStringLiteral("&Quit"),
+                            QStringLiteral("Ctrl+Q"), QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, [] {
+        if (MainWindow* w = MainWindow::existing()) w->close();
+    });
+}
+
+void MainMenu::Untitled1() {
+    QMenu* edit = addNamedMenu(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
+    const auto editItem = [&](const char* name, const char* text, const char* shortcut) {
+        QAction* a = addItem(edit, QString::fromLatin1(name), QString::fromLatin1(text),
+                             QString::fromLatin1(shortcut));
+        connect(a, &QAction::triggered, a, [n = a->objectName()] { runEditCommand(n); });
+    };
+    editItem("EditUndo", "&Undo", "Ctrl+Z");
+    edit->addSeparator()->setObjectName(QStringLiteral("UntitledSeparator"));
+    editItem("EditCut", "Cu&t", "Ctrl+X");
+    editItem("EditCopy", "&Copy", "Ctrl+C");
+    editItem("EditPaste", "&Paste", "Ctrl+V");
+    editItem("EditClear", "&Delete", "");
+    edit->addSeparator()->setObjectName(QStringLiteral("UntitledItem1"));
+    editItem("EditSelectAll", "Select &All", "Ctrl+A");
+}
+
+void MainMenu::Untitled2() {
+    QMenu* help = addNamedMenu(QStringLiteral("HelpMenu"), QStringLiteral("Help"));
+    bindToApp(addItem(help, QStringLiteral("HelpVisitDravellewebsite"),
+                      QStringLiteral("Visit Dravelle website"), {}));
+}
+
+QAction* MainMenu::item(const QString& name) const {
+    for (QAction* top : actions()) {
+        if (top->objectName() == name) return top;
+        if (QMenu* m = top->menu())
+            for (QAction* a : m->actions())
+                if (a->objectName() == name) return a;
+    }
+    return nullptr;
+}
+
+void MainMenu::runEditCommand(const QString& itemName) {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) return;
+    // A spin box or date field edits through its line edit.
+    if (qobject_cast<QAbstractSpinBox*>(w))
+        if (auto* inner = w->findChild<QLineEdit*>()) w = inner;
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        if (itemName == QLatin1String("EditUndo"))
+            line->undo();
+        else if (itemName == QLatin1String("EditCut"))
+            line->cut();
+        else if (itemName == QLatin1String("EditCopy"))
+            line->copy();
+        else if (itemName == QLatin1String("EditPaste"))
+            line->paste();
+        else if (itemName == QLatin1String("EditClear"))
+            line->del();
+        else if (itemName == QLatin1String("EditSelectAll"))
+            line->selectAll();
+        return;
+    }
+    const auto text = [&](auto* t) {
+        if (itemName == QLatin1String("EditUndo"))
+            t->undo();
+        else if (itemName == QLatin1String("EditCut"))
+            t->cut();
+        else if (itemName == QLatin1String("EditCopy"))
+            t->copy();
+        else if (itemName == QLatin1String("EditPaste"))
+            t->paste();
+        else if (itemName == QLatin1String("EditClear"))
+            t->textCursor().removeSelectedText();
+        else if (itemName == QLatin1String("EditSelectAll"))
+            t->selectAll();
+    };
+    if (auto* te = qobject_cast<QTextEdit*>(w)) return text(te);
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return text(pe);
+    if (auto* view = qobject_cast<QAbstractItemView*>(w))
+        if (itemName == QLatin1String("EditSelectAll")) view->selectAll();
+}

@@ -170,7 +170,7 @@ void MainWindow::CreateControls() {
 void MainWindow::centreOnScreen() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
-        move(avail.center() - QPoint(width() / 2, height() / 2));
+        move(avail.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     }
 }
 
@@ -226,10 +226,10 @@ void MainWindow::reloadData() {
 // Frame ------------------------------------------------------------------------------------
 
 int MainWindow::Left() const {
-    return geometry().x();
+    return pos().x();
 }
 int MainWindow::Top() const {
-    return geometry().y();
+    return pos().y();
 }
 int MainWindow::Width() const {
     return geometry().width();

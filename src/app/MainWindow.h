@@ -7,9 +7,9 @@
 // One window per run, reached through instance() (created, opened and shown on first use).
 // GUI thread only. The engine reaches the files through files(), never through a widget.
 //
-// Frame: Left/Top are the window's client position, Width/Height the content area under the
-// toolbar (the area the controls are laid out in, 846 x 472 as designed), so the stored frame
-// means the same thing whatever the toolbar's height is.
+// Frame: Left/Top are the window's position on the screen (its frame's, as move() takes it),
+// Width/Height the content area under the toolbar (the area the controls are laid out in,
+// 846 x 472 as designed), so the stored frame means the same whatever the toolbar's height.
 
 #include <QAbstractItemView>
 #include <QMainWindow>

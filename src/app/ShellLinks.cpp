@@ -1,5 +1,7 @@
 #include "app/ShellLinks.h"
 
+#include "settings/SettingsWindow.h"
+
 #include <QWidget>
 
 namespace ShellLinks {
@@ -19,12 +21,29 @@ void cancelBatchFromToolbar() {}
 void openOutputSheet(int) {}
 
 QWidget* createSettingsWindow() {
-    return nullptr;
+    SettingsWindow* w = SettingsWindow::instance();
+    // The levels controls stay hidden until a histogram has been made.
+    for (const char* name :
+         {"histo", "tbInputFrom", "tbInputTo", "tbOutPutFrom", "tbOutputTo", "StaticText1", "StaticText2"})
+        if (QWidget* c = w->findControl(QString::fromLatin1(name))) c->setVisible(false);
+    return w;
 }
+
 QWidget* settingsWindow() {
-    return nullptr;
+    return SettingsWindow::existing();
 }
-void setSettingsImageSize(int, int) {}
-void showSettingsWindow() {}
+
+void setSettingsImageSize(int width, int height) {
+    SettingsWindow* w = SettingsWindow::instance();
+    w->iniWidth = width;
+    w->iniHeight = height;
+}
+
+void showSettingsWindow() {
+    SettingsWindow* w = SettingsWindow::instance();
+    w->setVisible(true);
+    w->raise();
+    w->activateWindow();
+}
 
 } // namespace ShellLinks

@@ -1,0 +1,61 @@
+#pragma once
+// Helpers for the shell tests: a test main with the real application object, a main window
+// built afresh per test, recorded message boxes and quit requests.
+
+#include "app/FileTypes1.h"
+#include "app/MainWindow.h"
+#include "app/NSToolbarMain.h"
+#include "app/StartUp.h"
+#include "app/Vantrell.h"
+#include "batch/GlobalProperties.h"
+#include "platform/MessageBox.h"
+#include "settings/SettingsWindow.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTest>
+
+namespace apptest {
+
+inline QList<int>& quitCodes() {
+    static QList<int> codes;
+    return codes;
+}
+
+// Records message boxes for as long as it lives.
+struct Messages {
+    QStringList texts;
+    platform::MessageBoxHook previous;
+    Messages() {
+        previous = platform::setMessageBoxHook([this](const QString& t) { texts << t; });
+    }
+    ~Messages() { platform::setMessageBoxHook(previous); }
+};
+
+// No batch, no window, no kept toolbar arrangement, then a new main window.
+inline MainWindow* freshWindow() {
+    GlobalProperties::isConverting = false;
+    GlobalProperties::cancelProcess = false;
+    delete MainWindow::existing();
+    SettingsWindow::destroyInstance();
+    QFile::remove(NSToolbarMain::configurationFile());
+    quitCodes().clear();
+    return MainWindow::instance();
+}
+
+} // namespace apptest
+
+// A test main with the application object, its menu handlers, and quit requests recorded
+// instead of ending the test.
+#define VANTRELL_APP_TEST_MAIN(TestClass)                                                                    \
+    int main(int argc, char** argv) {                                                                        \
+        FileTypes1::_Initialize();                                                                           \
+        Vantrell app(argc, argv);                                                                            \
+        StartUp::_ApplicationAddMenuHandlers();                                                              \
+        AppHooks::setQuitHook([](int code) { apptest::quitCodes() << code; });                               \
+        TestClass t;                                                                                         \
+        const int rc = QTest::qExec(&t, argc, argv);                                                         \
+        delete MainWindow::existing();                                                                       \
+        SettingsWindow::destroyInstance();                                                                   \
+        return rc;                                                                                           \
+    }

@@ -9,6 +9,19 @@
 
 void MainWindow::startBatchTimer_Action() {
     startBatchTimer_->stop();
+    if (GlobalProperties::isConverting) {
+        // The engine stops before its next file; the progress timer then ends the batch.
+        GlobalProperties::cancelProcess = true;
+        GlobalProperties::isConverting = false;
+        ShellLinks::cancelBatchFromToolbar();
+        return;
+    }
+    int toConvert = 0;
+    for (const FileList::Entry& e : files_->entries())
+        if (!FileList::isReady(e.subtitle)) ++toConvert;
+    if (toConvert == 0) return;
+    if (QWidget* settings = ShellLinks::settingsWindow()) settings->close();
+    ShellLinks::openOutputSheet(toConvert);
 }
 
 void MainWindow::timerProgressUpdate_Action() {}

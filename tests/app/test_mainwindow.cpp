@@ -283,6 +283,26 @@ private Q_SLOTS:
         QTRY_VERIFY(!w->startBatchTimer()->isActive());
     }
 
+    void convertDuringABatchCancelsIt() {
+        GlobalProperties::isConverting = true;
+        GlobalProperties::cancelProcess = false;
+        w->startBatchTimer_Action();
+        QVERIFY(GlobalProperties::cancelProcess);
+        QVERIFY(!GlobalProperties::isConverting);
+        GlobalProperties::cancelProcess = false;
+    }
+
+    void convertHidesTheSettingsWindowOnlyWhenThereIsWork() {
+        SettingsWindow* s = SettingsWindow::instance();
+        fill({0, 1, 2, 3, 4});
+        s->show();
+        w->startBatchTimer_Action();
+        QVERIFY2(s->isVisible(), "everything converted: nothing happens");
+        w->files()->append({"/p/f.jpg"});
+        w->startBatchTimer_Action();
+        QVERIFY(!s->isVisible());
+    }
+
     void imageSettingsSize() {
         const QString wide = makeJpeg(dir.path(), "wide.jpg", 64, 32, 6);
         const QString tall = makeJpeg(dir.path(), "tall.jpg", 30, 50);

@@ -16,21 +16,6 @@ QString runnerPath() {
     return qEnvironmentVariable("VANTRELL_BINARY_DIR") + "/bench/vantrell-run";
 }
 
-std::array<int, 3> rgbAt(const vips::VImage& im, int x, int y) {
-    const std::vector<double> p = im.getpoint(x, y);
-    return {int(p[0]), int(p[1]), int(p[2])};
-}
-
-bool near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(a[c] - b[c]) > tolerance) return false;
-    return true;
-}
-
-QString text(const std::array<int, 3>& v) {
-    return QStringLiteral("(%1, %2, %3)").arg(v[0]).arg(v[1]).arg(v[2]);
-}
-
 } // namespace
 
 class TestFormatsRunner : public QObject {
@@ -87,12 +72,13 @@ private Q_SLOTS:
                                                 {{w / 4, 3 * h / 4}, 3},
                                                 {{3 * w / 4, 3 * h / 4}, 1}};
         for (const auto& [pt, patch] : where) {
-            const auto got = rgbAt(shown, pt.x(), pt.y());
+            const auto got = fixtures::rgbAt(shown, pt.x(), pt.y());
             const auto want = fixtures::CfaDng::expected8(spec.patches[patch]);
-            QVERIFY2(near(got, want, 8), qPrintable(QStringLiteral("at %1,%2: %3, expected %4")
-                                                        .arg(pt.x())
-                                                        .arg(pt.y())
-                                                        .arg(text(got), text(want))));
+            QVERIFY2(fixtures::near(got, want, 8),
+                     qPrintable(QStringLiteral("at %1,%2: %3, expected %4")
+                                    .arg(pt.x())
+                                    .arg(pt.y())
+                                    .arg(fixtures::rgbText(got), fixtures::rgbText(want))));
         }
 
         // The icon: its larger image. The planar TIFF: its picture.

@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <tiffio.h>
+#include <vips/vips8>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -48,6 +50,20 @@ struct CfaDng {
 
     bool write(const QString& path) const;
 };
+
+// Checking decoded colours: the first three bands at x, y; equal within a tolerance; as text.
+inline std::array<int, 3> rgbAt(const vips::VImage& im, int x, int y) {
+    const std::vector<double> p = im.getpoint(x, y);
+    return {int(p[0]), int(p[1]), int(p[2])};
+}
+inline bool near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > tolerance) return false;
+    return true;
+}
+inline QString rgbText(const std::array<int, 3>& v) {
+    return QStringLiteral("(%1, %2, %3)").arg(v[0]).arg(v[1]).arg(v[2]);
+}
 
 namespace detail {
 

@@ -20,22 +20,6 @@ using platform::DictionaryRef;
 
 namespace {
 
-// The 8-bit sRGB pixel at x, y of a decoded image (first three bands).
-std::array<int, 3> rgbAt(const Image& im, int x, int y) {
-    std::vector<double> p = im.pixels().getpoint(x, y);
-    return {int(p[0]), int(p[1]), int(p[2])};
-}
-
-bool near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(a[c] - b[c]) > tolerance) return false;
-    return true;
-}
-
-QString text(const std::array<int, 3>& v) {
-    return QStringLiteral("(%1, %2, %3)").arg(v[0]).arg(v[1]).arg(v[2]);
-}
-
 // Largest difference between two images of equal size and bands.
 double maxDifference(const vips::VImage& a, const vips::VImage& b) {
     return (a.cast(VIPS_FORMAT_INT) - b.cast(VIPS_FORMAT_INT)).abs().max();
@@ -114,10 +98,11 @@ private Q_SLOTS:
             const int x = (q % 2) * spec.width / 2 + spec.width / 4,
                       y = (q / 2) * spec.height / 2 + spec.height / 4;
             const auto want = fixtures::CfaDng::expected8(spec.patches[q]);
-            const auto got = rgbAt(*im, x, y);
-            QVERIFY2(
-                near(got, want, 3),
-                qPrintable(QStringLiteral("patch %1: %2, expected %3").arg(q).arg(text(got), text(want))));
+            const auto got = fixtures::rgbAt(im->pixels(), x, y);
+            QVERIFY2(fixtures::near(got, want, 3),
+                     qPrintable(QStringLiteral("patch %1: %2, expected %3")
+                                    .arg(q)
+                                    .arg(fixtures::rgbText(got), fixtures::rgbText(want))));
         }
     }
 
@@ -146,10 +131,10 @@ private Q_SLOTS:
         QVERIFY2(im, qPrintable(err));
         QCOMPARE(QSize(im->width(), im->height()), decoded);
         QCOMPARE(sourcePixelSize(*im), QSize(spec.width, spec.height));
-        const auto corner = rgbAt(*im, im->width() / 4, im->height() / 4);
+        const auto corner = fixtures::rgbAt(im->pixels(), im->width() / 4, im->height() / 4);
         const auto want =
             isPreview ? std::array<int, 3>{255, 0, 255} : fixtures::CfaDng::expected8(spec.patches[0]);
-        QVERIFY2(near(corner, want, 3), qPrintable(text(corner)));
+        QVERIFY2(fixtures::near(corner, want, 3), qPrintable(fixtures::rgbText(corner)));
     }
 
     // Turned upright, a reduced RAW picture still knows its upright size in the file.

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <type_traits>
+
 MainMenu::MainMenu(QWidget* parent) : QMenuBar(parent) {
     setObjectName(QStringLiteral("MainMenu"));
     Untitled0();
@@ -100,22 +102,7 @@ void MainMenu::runEditCommand(const QString& itemName) {
     // A spin box or date field edits through its line edit.
     if (qobject_cast<QAbstractSpinBox*>(w))
         if (auto* inner = w->findChild<QLineEdit*>()) w = inner;
-    if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        if (itemName == QLatin1String("EditUndo"))
-            line->undo();
-        else if (itemName == QLatin1String("EditCut"))
-            line->cut();
-        else if (itemName == QLatin1String("EditCopy"))
-            line->copy();
-        else if (itemName == QLatin1String("EditPaste"))
-            line->paste();
-        else if (itemName == QLatin1String("EditClear"))
-            line->del();
-        else if (itemName == QLatin1String("EditSelectAll"))
-            line->selectAll();
-        return;
-    }
-    const auto text = [&](auto* t) {
+    const auto edit = [&](auto* t) {
         if (itemName == QLatin1String("EditUndo"))
             t->undo();
         else if (itemName == QLatin1String("EditCut"))
@@ -124,13 +111,18 @@ void MainMenu::runEditCommand(const QString& itemName) {
             t->copy();
         else if (itemName == QLatin1String("EditPaste"))
             t->paste();
-        else if (itemName == QLatin1String("EditClear"))
-            t->textCursor().removeSelectedText();
         else if (itemName == QLatin1String("EditSelectAll"))
             t->selectAll();
+        else if (itemName == QLatin1String("EditClear")) {
+            if constexpr (std::is_same_v<decltype(t), QLineEdit*>)
+                t->del();
+            else
+                t->textCursor().removeSelectedText();
+        }
     };
-    if (auto* te = qobject_cast<QTextEdit*>(w)) return text(te);
-    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return text(pe);
+    if (auto* line = qobject_cast<QLineEdit*>(w)) return edit(line);
+    if (auto* te = qobject_cast<QTextEdit*>(w)) return edit(te);
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return edit(pe);
     if (auto* view = qobject_cast<QAbstractItemView*>(w))
         if (itemName == QLatin1String("EditSelectAll")) view->selectAll();
 }

@@ -33,6 +33,9 @@ QAction* MainMenu::addItem(QMenu* menu, const QString& name, const QString& text
     a->setObjectName(name);
     a->setMenuRole(role);
     if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
+    // One menu bar serves every window of the program, so its shortcuts work in the settings
+    // window and the panels too (a modal dialog still blocks them).
+    a->setShortcutContext(Qt::ApplicationShortcut);
     return a;
 }
 

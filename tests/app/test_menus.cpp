@@ -118,6 +118,16 @@ private Q_SLOTS:
         QCOMPARE(apptest::quitCodes(), QList<int>{0});
     }
 
+    void shortcutsWorkFromTheProgramsOtherWindows() {
+        QWidget* settings = SettingsWindow::instance();
+        settings->show();
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(apptest::quitCodes(), QList<int>{0});
+        QVERIFY(!MainWindow::existing()->isVisible());
+    }
+
     void editItemsWorkOnTheFocusedField() {
         MainWindow* w = MainWindow::instance();
         auto* field = new QLineEdit("keep this text", w->centralWidget());

@@ -185,7 +185,6 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
         F = src.properties();
         P = props->deepCopy(); // a dictionary of its own: the changes below stay out of props
     }
-    const imaging::ColorSpace sourceSpace = image.colorSpace();
 
     // The picture steps, in their fixed order.
     if (s.encodeRemoveTransparency) image = RemovePNGAlpha(s, work, image);
@@ -201,25 +200,16 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);
     image = applyWatermark(s, work, image, exifDate);
 
-    // The filter chain works on the image as the source's colour space describes it.
-    image = runFilterChain(s, work, image.copyWithColorSpace(sourceSpace), ctx.IsOSLion, ctx.IsOSMavericks);
+    image = runFilterChain(s, work, image, ctx.IsOSLion, ctx.IsOSMavericks);
     if (!work.fatal.isEmpty()) {
         result.reason = work.fatal;
         return result;
     }
 
-    // Colour space.
-    if (work.Kcolorprofile.left(4).compare("sRGB", Qt::CaseInsensitive) == 0)
-        image = image.copyWithColorSpace(imaging::ColorSpace::sRGB());
-    else if (work.Kcolorprofile.left(3).compare("RGB", Qt::CaseInsensitive) == 0)
-        // An RGB source without a profile stays untagged: tagging its unconverted pixels with the
-        // gamma-1.8 profile would shift its colours in every colour-managed viewer.
-        image = image.copyWithColorSpace(work.hasProfileName ? imaging::ColorSpace::genericRGB()
-                                                             : imaging::ColorSpace());
-    else if ((work.KColorModel.compare("GRAY", Qt::CaseInsensitive) == 0 ||
-              work.KColorModel.compare("CMYK", Qt::CaseInsensitive) == 0) &&
-             work.diduseRBPicture)
-        image = image.copyWithColorSpace(imaging::ColorSpace::sRGB());
+    // Colour space: the pixels carry the space they are in. An RGB source kept its profile
+    // through every step, an untagged one stays untagged; grey and CMYK sources stayed as they
+    // were, or were converted through their own profile into the sRGB they are labelled with.
+    // Relabelling them here (with sRGB or a generic RGB) would shift every colour.
 
     imaging::ImageDestination dest(output, typeIdentifier, 1);
     if (s.copyEXIF) {

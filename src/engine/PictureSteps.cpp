@@ -1,6 +1,7 @@
 #include "engine/PictureSteps.h"
 
 #include "imaging/ImageSource.h"
+#include "imaging/ops/ColorModel.h"
 #include "imaging/ops/Composite.h"
 #include "imaging/ops/Flatten.h"
 #include "imaging/ops/Levels.h"
@@ -51,12 +52,12 @@ void soundAlert() {
     if (fn) fn();
 }
 
-// The working picture, or the input back with a problem line when it cannot be made.
-std::optional<imaging::Image> pass(const FileWork& work, const imaging::Image& in, FileWork& out,
+// The working picture, or nothing with a problem line when it cannot be made.
+std::optional<imaging::Image> pass(const imaging::Image& in, PictureModel model, FileWork& work,
                                    const QString& step) {
     QString error;
-    auto img = picturePass(work, in, &error);
-    if (!img) out.problems << QStringLiteral("%1 skipped: %2").arg(step, error);
+    auto img = picturePass(in, model, &error);
+    if (!img) work.problems << QStringLiteral("%1 skipped: %2").arg(step, error);
     return img;
 }
 
@@ -67,14 +68,22 @@ imaging::Image problem(FileWork& work, const imaging::Image& in, const QString& 
 
 // Draws the watermark onto the working picture at its placement and opacity: the common end
 // of both watermark steps.
+// The watermark arrives in sRGB (its file converted, or the text's colour): it is drawn in the
+// colours it has, converted into the picture's own space.
 imaging::Image placeWatermark(const EngineSettings& s, FileWork& work, const imaging::Image& in,
-                              const vips::VImage& watermark, const QString& step) {
-    auto base = pass(work, in, work, step);
+                              const vips::VImage& sRGBWatermark, const QString& step) {
+    auto base = pass(in, PictureModel::Rgb, work, step);
     if (!base) return in;
+    QString error;
+    const imaging::ColorSpace target =
+        base->colorSpace().isEmpty() ? imaging::ColorSpace::sRGB() : base->colorSpace();
+    auto converted =
+        imaging::convertRGB(imaging::Image(sRGBWatermark, imaging::ColorSpace::sRGB()), target, &error);
+    if (!converted) return problem(work, in, step, error);
+    const vips::VImage watermark = converted->pixels();
     vips::VImage result = base->pixels();
     if (auto at =
             watermarkPosition(s, base->width(), base->height(), watermark.width(), watermark.height())) {
-        QString error;
         auto drawn = imaging::compositeOver(base->pixels(), watermark, at->x(), at->y(),
                                             s.encoderWatermarktransparency, &error);
         if (!drawn) return problem(work, in, step, error);
@@ -118,14 +127,18 @@ vips::VImage rotatedWatermark(const EngineSettings& s, const vips::VImage& wm, Q
 
 } // namespace
 
-imaging::ColorSpace workingColorSpace(const FileWork& work) {
-    if (work.Kcolorprofile.left(4).compare(QLatin1String("sRGB"), Qt::CaseInsensitive) == 0)
-        return imaging::ColorSpace::sRGB();
-    return imaging::ColorSpace::genericRGB();
-}
-
-std::optional<imaging::Image> picturePass(const FileWork& work, const imaging::Image& in, QString* error) {
-    return imaging::renderToRGB(in, workingColorSpace(work), error);
+std::optional<imaging::Image> picturePass(const imaging::Image& in, PictureModel model, QString* error) {
+    if (in.isNull()) {
+        if (error) *error = QStringLiteral("no image");
+        return std::nullopt;
+    }
+    if (!imaging::ops::sideInRange(in.width()) || !imaging::ops::sideInRange(in.height())) {
+        if (error) *error = imaging::ops::sizeError(in.width(), in.height());
+        return std::nullopt;
+    }
+    const bool cmyk = in.pixels().interpretation() == VIPS_INTERPRETATION_CMYK;
+    if (model == PictureModel::Any || (model == PictureModel::GreyOrRgb && !cmyk)) return in;
+    return imaging::asRGB(in, error);
 }
 
 void setAlertSound(std::function<void()> alert) {
@@ -214,7 +227,7 @@ static imaging::Image scaleStep(const EngineSettings& s, FileWork& work, const i
     const QSize source = imaging::sourcePixelSize(in);
     const ScaleTarget t = scaleTarget(s, work, source.width(), source.height(), width, height, toFit);
     if (t.alert) soundAlert();
-    auto img = pass(work, in, work, step);
+    auto img = pass(in, PictureModel::Any, work, step);
     if (!img) return in;
     if (t.skip) return *img;
     if (!imaging::ops::sideInRange(t.width) || !imaging::ops::sideInRange(t.height))
@@ -238,7 +251,7 @@ imaging::Image DoScalingtoFit(const EngineSettings& s, FileWork& work, const ima
 
 imaging::Image RemovePNGAlpha(const EngineSettings&, FileWork& work, const imaging::Image& in) {
     const QString step = QStringLiteral("Transparency removal");
-    auto img = pass(work, in, work, step);
+    auto img = pass(in, PictureModel::GreyOrRgb, work, step);
     if (!img) return in;
     QString error;
     auto out = imaging::flattenOntoWhite(img->pixels(), &error);
@@ -249,7 +262,7 @@ imaging::Image RemovePNGAlpha(const EngineSettings&, FileWork& work, const imagi
 
 imaging::Image DoRotate(const EngineSettings& s, FileWork& work, const imaging::Image& in) {
     const QString step = QStringLiteral("Rotation");
-    auto img = pass(work, in, work, step);
+    auto img = pass(in, PictureModel::Any, work, step);
     if (!img) return in;
     QString error;
     std::optional<vips::VImage> px = img->pixels();
@@ -260,8 +273,7 @@ imaging::Image DoRotate(const EngineSettings& s, FileWork& work, const imaging::
         px = imaging::quarterTurn(*px, s.encodeRotate, &error);
         break;
     case 4: {
-        const std::vector<double> opaqueWhite(px->bands(), 255.0);
-        px = imaging::rotateByAngle(*px, Val(s.encodeRotateAngle), opaqueWhite, &error);
+        px = imaging::rotateByAngle(*px, Val(s.encodeRotateAngle), imaging::whiteFor(*px), &error);
         if (px && (!imaging::ops::sideInRange(px->width()) || !imaging::ops::sideInRange(px->height())))
             return problem(work, in, step, imaging::ops::sizeError(px->width(), px->height()));
         break;
@@ -278,14 +290,20 @@ imaging::Image DoRotate(const EngineSettings& s, FileWork& work, const imaging::
 
 imaging::Image DoHistogram(const EngineSettings&, FileWork& work, const imaging::Image& in) {
     const QString step = QStringLiteral("Levels");
-    auto img = pass(work, in, work, step);
-    if (!img) return in;
     const LevelsRanges& r = work.levels;
     const imaging::LevelsSettings levels{{
         {r.InRangeRedMin, r.InRangeRedMax, r.OutRangeRedMin, r.OutRangeRedMax},
         {r.InRangeGreenMin, r.InRangeGreenMax, r.OutRangeGreenMin, r.OutRangeGreenMax},
         {r.InRangeBlueMin, r.InRangeBlueMax, r.OutRangeBlueMin, r.OutRangeBlueMax},
     }};
+    // Grey stays grey when the three channels are levelled alike; otherwise the channels differ
+    // and the picture needs them.
+    const auto same = [](const imaging::ChannelLevels& a, const imaging::ChannelLevels& b) {
+        return a.inMin == b.inMin && a.inMax == b.inMax && a.outMin == b.outMin && a.outMax == b.outMax;
+    };
+    const bool alike = same(levels[0], levels[1]) && same(levels[0], levels[2]);
+    auto img = pass(in, alike ? PictureModel::GreyOrRgb : PictureModel::Rgb, work, step);
+    if (!img) return in;
     QString error;
     auto out = imaging::applyLevels(img->pixels(), levels, &error);
     if (!out) return problem(work, in, step, error);
@@ -295,7 +313,7 @@ imaging::Image DoHistogram(const EngineSettings&, FileWork& work, const imaging:
 
 imaging::Image DoAutoLevel(const EngineSettings&, FileWork& work, const imaging::Image& in) {
     const QString step = QStringLiteral("Auto level");
-    auto img = pass(work, in, work, step);
+    auto img = pass(in, PictureModel::GreyOrRgb, work, step);
     if (!img) return in;
     QString error;
     auto out = imaging::autoLevel(img->pixels(), &error);
@@ -312,7 +330,7 @@ imaging::Image addWaterMark(const EngineSettings& s, FileWork& work, const imagi
     QString error;
     auto loaded = loadPicture(path, &error);
     if (!loaded) return problem(work, in, step, error);
-    auto wm = imaging::renderLoadedToRGB(*loaded, workingColorSpace(work), &error);
+    auto wm = imaging::renderLoadedToRGB(*loaded, imaging::ColorSpace::sRGB(), &error);
     if (!wm) return problem(work, in, step, error);
     bool ok = true;
     const vips::VImage turned = rotatedWatermark(s, wm->pixels(), &error, &ok);

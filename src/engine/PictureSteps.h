@@ -3,9 +3,11 @@
 // auto level and the two watermarks. encoderEngine's methods of the same names delegate here.
 //
 // Each step takes the settings snapshot, the file's working values and the current image, and
-// returns the image that replaces it; the input is never changed. Each renders the image into
-// the working colour space first (sRGB when Kcolorprofile begins with "sRGB", else generic RGB)
-// and returns an image tagged with it.
+// returns the image that replaces it; the input is never changed. The pixels stay in the colour
+// space, the colour model and the depth they are in (an RGB profile, grey, CMYK, 8 or 16 bits):
+// a step changes colours only where it means to. A step that needs RGB (a watermark, levels
+// that differ by channel) converts grey and CMYK through their own profile into sRGB and labels
+// the result so; levels, auto level and transparency removal convert CMYK alike.
 // Failure: a step that cannot run for this file (a size outside 1..32767, a missing watermark
 // file, a library error) adds a readable line to FileWork::problems and returns the input as it
 // was; it never throws. Thread: any thread, one FileWork per thread. The text watermark needs a
@@ -21,11 +23,11 @@
 
 namespace engine {
 
-// The colour space the steps work in for this file.
-imaging::ColorSpace workingColorSpace(const FileWork& work);
-
-// The input rendered into the working colour space (RGB or RGBA, 8-bit); nullopt with *error.
-std::optional<imaging::Image> picturePass(const FileWork& work, const imaging::Image& in, QString* error);
+// What a step's work needs of the picture: any colour model, grey or RGB, or RGB.
+enum class PictureModel { Any, GreyOrRgb, Rgb };
+// The working picture for a step: the input itself when its model will do, else converted
+// through its own profile (see asRGB); nullopt with *error (sides outside 1..32767...).
+std::optional<imaging::Image> picturePass(const imaging::Image& in, PictureModel model, QString* error);
 
 // The target size of a resize, in pixels, before any bounds check (sides can be 0, negative or
 // huge; 64-bit so nothing wraps). For units inch, mm and cm it applies the "Change" DPI choice

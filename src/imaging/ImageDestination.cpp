@@ -233,9 +233,11 @@ Prepared prepare(const Image& image, Format format) {
         out.pixels = px;
         out.icc = kind == detail::IccClass::Gray ? icc : QByteArray();
     } else {
-        detail::RgbPixels rgb = detail::toRgb(image);
+        // GIF and TGA carry no profile: viewers take their pixels for sRGB, so they must be sRGB.
+        const bool unlabelled = format == Format::GIF || format == Format::TGA;
+        detail::RgbPixels rgb = unlabelled ? detail::toSRgb(image) : detail::toRgb(image);
         out.pixels = rgb.pixels;
-        out.icc = rgb.icc;
+        out.icc = unlabelled ? QByteArray() : rgb.icc;
     }
     if (!allowAlpha) out.pixels = detail::flattenOnWhite(out.pixels);
     out.pixels = detail::withoutMetadata(out.pixels);

@@ -63,10 +63,11 @@ private Q_SLOTS:
         QTest::newRow("untagged RGB stays untagged") << "untagged" << false << "-";
         QTest::newRow("untagged RGB, turned") << "untagged" << true << "-";
         QTest::newRow("another profile is kept") << "other" << false << "Generic RGB";
+        // A turn needs no other colour model: untagged grey and CMYK stay as they came.
         QTest::newRow("grey, no step") << "grey" << false << "-";
-        QTest::newRow("grey, turned: sRGB") << "grey" << true << "sRGB";
+        QTest::newRow("grey, turned") << "grey" << true << "-";
         QTest::newRow("CMYK, no step") << "cmyk" << false << "-";
-        QTest::newRow("CMYK, turned: sRGB") << "cmyk" << true << "sRGB";
+        QTest::newRow("CMYK, turned") << "cmyk" << true << "-";
     }
     void colourRule() {
         QFETCH(QString, source);

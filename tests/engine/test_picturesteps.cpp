@@ -238,7 +238,7 @@ private Q_SLOTS:
             QCOMPARE(at(out, outCorner[i].x(), outCorner[i].y()),
                      at(in, inCorner[corners[i]].x(), inCorner[corners[i]].y()));
         QVERIFY(work.diduseRBPicture);
-        QCOMPARE(out.colorSpace(), imaging::ColorSpace::genericRGB()); // no sRGB profile name
+        QVERIFY(out.colorSpace().isEmpty()); // untagged stays untagged
     }
 
     void freeRotationOntoOpaqueWhite() {
@@ -290,21 +290,49 @@ private Q_SLOTS:
         QCOMPARE(at(flat, 1, 1), (std::vector<double>{255, 255, 255}));
     }
 
-    void workingColorSpace_data() {
-        QTest::addColumn<QString>("profile");
-        QTest::addColumn<bool>("srgb");
-        QTest::newRow("sRGB profile") << "sRGB IEC61966-2.1" << true;
-        QTest::newRow("lower case") << "srgb built-in" << true;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("colour model") << "RGB" << false;
-        QTest::newRow("other") << "Adobe RGB (1998)" << false;
+    // Every step keeps the pixels in the space, model and depth they are in: a turn of an
+    // Adobe-RGB-like picture gives the same numbers turned, labelled with the same profile; grey
+    // and CMYK stay so through the geometric steps.
+    void stepsKeepTheColourSpace_data() {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RGB in another profile") << "rgb";
+        QTest::newRow("grey") << "grey";
+        QTest::newRow("CMYK") << "cmyk";
+        QTest::newRow("16-bit RGB") << "rgb16";
     }
-    void workingColorSpace() {
-        QFETCH(QString, profile);
-        QFETCH(bool, srgb);
+    void stepsKeepTheColourSpace() {
+        QFETCH(QString, model);
+        VImage px = xyFixture(7, 5);
+        imaging::ColorSpace cs = imaging::ColorSpace::genericRGB();
+        if (model == "grey")
+            px = px.extract_band(0).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W)),
+            cs = {};
+        if (model == "cmyk")
+            px = px.bandjoin(px.extract_band(0))
+                     .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK)),
+            cs = {};
+        if (model == "rgb16")
+            px = (px.cast(VIPS_FORMAT_USHORT) * 257 + 3)
+                     .cast(VIPS_FORMAT_USHORT)
+                     .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
+        const imaging::Image in(px, cs);
+        EngineSettings s;
+        s.encodeRotate = 2;
+        s.encodeHorizontalMirror = true;
         FileWork work;
-        work.Kcolorprofile = profile;
-        QCOMPARE(engine::workingColorSpace(work) == imaging::ColorSpace::sRGB(), srgb);
+        const imaging::Image turned =
+            engine::DoRotate(s, work, in); // a half turn and a mirror: top and bottom swap
+        QCOMPARE(turned.colorSpace(), cs);
+        QCOMPARE(turned.bands(), in.bands());
+        QCOMPARE(turned.pixels().format(), in.pixels().format());
+        QCOMPARE(at(turned, 3, 0), at(in, 3, 4));
+        s = EngineSettings{};
+        s.encodeScaleProportioneel = false;
+        const imaging::Image scaled = engine::DoScaling(s, work, in, 14, 10);
+        QCOMPARE(scaled.colorSpace(), cs);
+        QCOMPARE(scaled.bands(), in.bands());
+        QCOMPARE(scaled.pixels().format(), in.pixels().format());
+        QVERIFY(work.problems.isEmpty());
     }
 
     void watermarkPosition_data() {

@@ -1,6 +1,7 @@
 #include "imaging/ci/CIKernel.h"
 
 #include "imaging/Image.h"
+#include "imaging/ops/ColorModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,15 +35,13 @@ bool isGrey(const VImage& img) {
 
 CIImage asRgb(const CIImage& in) {
     const VImage& img = in.pixels();
-    if (img.interpretation() == VIPS_INTERPRETATION_CMYK) {
-        VImage rgb = img.colourspace(VIPS_INTERPRETATION_sRGB);
-        return in.withPixels(toUchar(rgb), ColorSpace());
-    }
-    if (!isGrey(img)) return in;
-    Split s = split(img);
-    VImage rgb = VImage::bandjoin({s.colour, s.colour, s.colour})
-                     .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-    return in.withPixels(join(rgb, s.alpha), ColorSpace());
+    if (img.interpretation() != VIPS_INTERPRETATION_CMYK && !isGrey(img)) return in;
+    // Through the picture's own profile, as every other step converts: grey and CMYK with a
+    // profile come out in sRGB and say so; untagged grey stays untagged.
+    QString error;
+    const auto rgb = imaging::asRGB(Image(img, in.colorSpace()), &error);
+    if (!rgb) throw vips::VError(error.toStdString());
+    return in.withPixels(rgb->pixels(), rgb->colorSpace());
 }
 
 static VImage lutImage(const std::function<double(double)>& f) {

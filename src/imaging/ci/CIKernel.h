@@ -25,9 +25,9 @@ vips::VImage join(const vips::VImage& colour, const vips::VImage& alpha);
 // Rounds to the nearest value, clips to 0..255 and makes 8-bit.
 vips::VImage toUchar(const vips::VImage& img);
 
-// The same image as 3-band RGB (plus alpha): grey is spread over three bands, CMYK converted
-// with vips' built-in profiles. The colour space tag is dropped when the bands change, since
-// a grey or CMYK profile no longer describes the pixels.
+// The same image as 3-band RGB (plus alpha), converted through its own profile (asRGB): grey
+// and CMYK with a profile come out in sRGB, labelled so; untagged grey is spread over three
+// bands and stays untagged; untagged CMYK goes through vips' built-in profile.
 CIImage asRgb(const CIImage& in);
 bool isGrey(const vips::VImage& img);
 

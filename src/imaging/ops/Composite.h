@@ -12,7 +12,7 @@
 
 namespace imaging {
 
-// base, overlay: 8-bit RGB(A). opacityPercent is clamped to 0..100 (100 opaque, 0 invisible).
+// base, overlay: RGB(A), 8 or 16 bits; the overlay is brought to the base's depth. opacityPercent is clamped to 0..100 (100 opaque, 0 invisible).
 std::optional<vips::VImage> compositeOver(const vips::VImage& base, const vips::VImage& overlay, int x, int y,
                                           double opacityPercent, QString* error = nullptr);
 

@@ -1,6 +1,7 @@
 #include "imaging/ops/Flatten.h"
 
 #include "imaging/Image.h"
+#include "imaging/ops/ColorModel.h"
 #include "imaging/ops/OpSupport.h"
 
 namespace imaging {
@@ -14,8 +15,12 @@ std::optional<vips::VImage> flattenOntoWhite(const vips::VImage& in, QString* er
     return ops::guarded(
         [&] {
             if (!in.has_alpha()) return in.copy();
-            const std::vector<double> white(in.bands() - 1, 255.0);
-            return in.flatten(vips::VImage::option()->set("background", white)).cast(in.format());
+            std::vector<double> white = whiteFor(in);
+            white.pop_back();
+            // flatten takes the alpha's full value from the interpretation: say it for 16 bits.
+            vips::VImage out =
+                in.flatten(vips::VImage::option()->set("background", white)->set("max_alpha", maxValue(in)));
+            return withDepthInterpretation(out.round(VIPS_OPERATION_ROUND_RINT).cast(in.format()));
         },
         error);
 }

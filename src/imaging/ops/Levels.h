@@ -1,6 +1,7 @@
 #pragma once
-// Levels (per-channel input range onto output range) and automatic levels, on 8-bit RGB(A)
-// images; alpha and any band past the third pass untouched. Any thread; the input is never
+// Levels (per-channel input range onto output range) and automatic levels, on 8- or 16-bit
+// grey or RGB (+alpha) images (16-bit pictures take the 0..255 ranges on their own finer scale);
+// alpha and any band past the third pass untouched. Any thread; the input is never
 // changed; nullopt with *error set on failure.
 
 #include <QString>

@@ -1,5 +1,6 @@
 #include "imaging/ops/RenderRGB.h"
 
+#include "imaging/ops/ColorModel.h"
 #include "imaging/ops/OpSupport.h"
 
 #include <QCryptographicHash>
@@ -19,84 +20,6 @@ namespace imaging {
 namespace {
 
 constexpr const char* kIccField = "icc-profile-data";
-
-// vips reads output profiles from files only: each profile we convert into is written once per
-// process to a private temporary folder, named by its hash.
-QString profileFile(const QByteArray& icc) {
-    static std::mutex lock;
-    static QTemporaryDir dir; // removed with its files when the process ends normally
-    static QHash<QByteArray, QString> files;
-    const QByteArray key = QCryptographicHash::hash(icc, QCryptographicHash::Sha1).toHex();
-    std::lock_guard guard(lock);
-    auto it = files.constFind(key);
-    if (it != files.constEnd()) return *it;
-    if (!dir.isValid()) throw std::runtime_error("cannot create a temporary folder for colour profiles");
-    const QString path = dir.filePath(QString::fromLatin1(key) + QStringLiteral(".icc"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(icc) != icc.size() || !f.flush())
-        throw std::runtime_error("cannot write a colour profile to the temporary folder");
-    f.close();
-    files.insert(key, path);
-    return path;
-}
-
-struct ProfileCloser {
-    void operator()(void* p) const {
-        if (p) cmsCloseProfile(p);
-    }
-};
-using Profile = std::unique_ptr<void, ProfileCloser>;
-
-struct TransformCloser {
-    void operator()(void* t) const {
-        if (t) cmsDeleteTransform(t);
-    }
-};
-
-// True when converting RGB from one profile into the other moves no 8-bit value by more than
-// one level (two encodings of sRGB, say): the transform would then be a full-image pass that
-// changes nothing anyone could see. Checked once per pair of profiles, on a lattice of every
-// fourth level per channel plus the extremes.
-bool sameRgbRendering(const QByteArray& from, const QByteArray& to) {
-    if (from.size() < 128 || to.size() < 128 || from.mid(16, 4) != "RGB " || to.mid(16, 4) != "RGB ")
-        return false;
-    static std::mutex lock;
-    static QHash<QByteArray, bool> known;
-    const QByteArray key = QCryptographicHash::hash(from, QCryptographicHash::Sha1) +
-                           QCryptographicHash::hash(to, QCryptographicHash::Sha1);
-    {
-        std::lock_guard guard(lock);
-        auto it = known.constFind(key);
-        if (it != known.constEnd()) return *it;
-    }
-    bool same = false;
-    Profile in(cmsOpenProfileFromMem(from.constData(), cmsUInt32Number(from.size())));
-    Profile out(cmsOpenProfileFromMem(to.constData(), cmsUInt32Number(to.size())));
-    if (in && out) {
-        std::unique_ptr<void, TransformCloser> t(cmsCreateTransform(
-            in.get(), TYPE_RGB_8, out.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE));
-        if (t) {
-            std::vector<unsigned char> levels;
-            for (int v = 0; v < 256; v += 4)
-                levels.push_back((unsigned char)v);
-            levels.push_back(255);
-            std::vector<unsigned char> src, dst;
-            src.reserve(levels.size() * levels.size() * levels.size() * 3);
-            for (unsigned char r : levels)
-                for (unsigned char g : levels)
-                    for (unsigned char b : levels)
-                        src.insert(src.end(), {r, g, b});
-            dst.resize(src.size());
-            cmsDoTransform(t.get(), src.data(), dst.data(), cmsUInt32Number(src.size() / 3));
-            same = true;
-            for (size_t i = 0; i < src.size() && same; ++i)
-                same = std::abs(int(src[i]) - int(dst[i])) <= 1;
-        }
-    }
-    std::lock_guard guard(lock);
-    known.insert(key, same);
-    return same;
-}
 
 vips::VImage withoutIcc(vips::VImage img) {
     img = img.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
@@ -127,7 +50,7 @@ vips::VImage render(const vips::VImage& pixels, const QByteArray& sourceIcc, con
     vips::VImage px = toUchar(pixels);
     const bool cmyk = px.interpretation() == VIPS_INTERPRETATION_CMYK;
     const bool convert = !target.isEmpty() && (cmyk || (!sourceIcc.isEmpty() && sourceIcc != target.icc() &&
-                                                        !sameRgbRendering(sourceIcc, target.icc())));
+                                                        !detail::sameRgbRendering(sourceIcc, target.icc())));
     if (convert) {
         vips::VImage tagged = px.copy();
         auto* opts = vips::VImage::option()->set("embedded", true)->set("depth", 8);
@@ -136,7 +59,7 @@ vips::VImage render(const vips::VImage& pixels, const QByteArray& sourceIcc, con
                                      size_t(sourceIcc.size()));
         else
             opts->set("input_profile", "cmyk"); // vips' built-in CMYK profile
-        const QByteArray out = profileFile(target.icc()).toUtf8();
+        const QByteArray out = detail::profileFile(target.icc()).toUtf8();
         px = tagged.icc_transform(out.constData(), opts).cast(VIPS_FORMAT_UCHAR);
     } else if (cmyk) {
         // No target profile to convert into: a plain CMYK to RGB formula.

@@ -1,6 +1,7 @@
 #include "imaging/ops/Turn.h"
 
 #include "imaging/Image.h"
+#include "imaging/ops/ColorModel.h"
 #include "imaging/ops/OpSupport.h"
 
 #include <cmath>
@@ -57,8 +58,8 @@ std::optional<vips::VImage> rotateByAngle(const vips::VImage& in, double degrees
             if (alpha) {
                 // Filter colour weighted by coverage so transparent neighbours leave no fringe;
                 // the background is premultiplied alike.
-                src = in.premultiply();
-                const double a = bg.back() / 255.0;
+                src = in.premultiply(vips::VImage::option()->set("max_alpha", maxValue(in)));
+                const double a = bg.back() / maxValue(in);
                 for (size_t i = 0; i + 1 < bg.size(); ++i)
                     bg[i] *= a;
             }
@@ -68,7 +69,7 @@ std::optional<vips::VImage> rotateByAngle(const vips::VImage& in, double degrees
                 src.rotate(degrees, vips::VImage::option()
                                         ->set("background", bg)
                                         ->set("interpolate", vips::VInterpolate::new_from_name("bilinear")));
-            if (alpha) out = out.unpremultiply();
+            if (alpha) out = out.unpremultiply(vips::VImage::option()->set("max_alpha", maxValue(in)));
             out = out.round(VIPS_OPERATION_ROUND_RINT).cast(format);
             return out;
         },

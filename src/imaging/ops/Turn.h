@@ -16,7 +16,7 @@ namespace imaging {
 std::optional<vips::VImage> quarterTurn(const vips::VImage& in, int quarters, QString* error = nullptr);
 
 // Turns by any angle in degrees, clockwise for positive angles. The frame grows to hold the whole
-// turned picture; uncovered areas get `background` (one value per band, 0..255). Multiples of
+// turned picture; uncovered areas get `background` (one value per band, 0..255 or 0..65535). Multiples of
 // 90 degrees take the exact quarter turn. Bilinear filtering; alpha is filtered premultiplied.
 std::optional<vips::VImage> rotateByAngle(const vips::VImage& in, double degrees,
                                           const std::vector<double>& background, QString* error = nullptr);

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 
 WorkerPool::WorkerPool(int workers) {
@@ -42,6 +46,12 @@ void WorkerPool::work() {
         }
         job();
         vips_thread_shutdown();
+#if defined(__GLIBC__)
+        // A file's pictures are freed in pieces across the shared malloc arenas; handing the
+        // free pages back after each file keeps a long batch at the peak of a short one
+        // (measured: 1,000 files otherwise peaked about a tenth above 40).
+        malloc_trim(0);
+#endif
     }
     vips_thread_shutdown();
 }

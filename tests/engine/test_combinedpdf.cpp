@@ -17,18 +17,6 @@ QString makeSource(const QString& dir, const QString& name, int w, int h) {
     return p;
 }
 
-// "Pages: N" and each page's size in points, from pdfinfo.
-QStringList pageSizes(const QString& pdf) {
-    const QString info = QString::fromUtf8(fixtures::run("pdfinfo", {"-f", "1", "-l", "99", pdf}));
-    QStringList sizes;
-    QRegularExpression re("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts");
-    for (auto it = re.globalMatch(info); it.hasNext();) {
-        const auto m = it.next();
-        sizes << QString("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
-    }
-    return sizes;
-}
-
 // An engine with the window's defaults and PDF output collected into one document.
 std::shared_ptr<encoderEngine> pdfEngine(FileList* list) {
     auto e = std::make_shared<encoderEngine>(list);
@@ -82,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(e->wait(60000));
         QVERIFY(e->processDone);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"first.pdf"});
-        QCOMPARE(pageSizes(out.filePath("first.pdf")), (QStringList{"500x400", "500x375", "333x500"}));
+        QCOMPARE(fixtures::pdfPageSizes(out.filePath("first.pdf")), (QStringList{"500x400", "500x375", "333x500"}));
         QVERIFY(GlobalProperties::OpeninFinderFile().isEmpty());
         QCOMPARE(GlobalProperties::fototeller.load(), 3);
     }
@@ -105,7 +93,7 @@ private Q_SLOTS:
         e->encoderencodeWidth = "100";
         e->start();
         QVERIFY(e->wait(60000));
-        QCOMPARE(pageSizes(out.filePath("big.pdf")), QStringList{"500x375"});
+        QCOMPARE(fixtures::pdfPageSizes(out.filePath("big.pdf")), QStringList{"500x375"});
         QVERIFY(!fixtures::run("pdfimages", {"-png", out.filePath("big.pdf"), out.filePath("page")}).isNull());
         vips::VImage page = vips::VImage::new_from_file(out.filePath("page-000.png").toUtf8().constData());
         QCOMPARE(page.width(), 800);
@@ -126,7 +114,7 @@ private Q_SLOTS:
         e->start();
         QVERIFY(e->wait(60000));
         GlobalProperties::cancelProcess = false;
-        QCOMPARE(pageSizes(out.filePath("p0.pdf")).size(), 1);
+        QCOMPARE(fixtures::pdfPageSizes(out.filePath("p0.pdf")).size(), 1);
         QProcess qpdf;
         qpdf.start("qpdf", {"--check", out.filePath("p0.pdf")});
         QVERIFY(qpdf.waitForFinished(60000));

@@ -77,18 +77,6 @@ int readyCount(const FileList& list) {
     return n;
 }
 
-// "Pages: N" and each page's size in points, from pdfinfo.
-QStringList pageSizes(const QString& pdf) {
-    const QString info = QString::fromUtf8(fixtures::run("pdfinfo", {"-f", "1", "-l", "99", pdf}));
-    QStringList sizes;
-    QRegularExpression re("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts");
-    for (auto it = re.globalMatch(info); it.hasNext();) {
-        const auto m = it.next();
-        sizes << QString("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
-    }
-    return sizes;
-}
-
 // The band that is brightest on average: which of red, green and blue a source was.
 int dominantBand(const QString& path) {
     vips::VImage im = vips::VImage::new_from_file(path.toUtf8().constData());
@@ -309,7 +297,7 @@ private Q_SLOTS:
         }
         runToEnd(e);
         QCOMPARE(QDir(outPath()).entryList(QDir::Files), QStringList{"page1.pdf"});
-        QCOMPARE(pageSizes(QDir(outPath()).filePath("page1.pdf")),
+        QCOMPARE(fixtures::pdfPageSizes(QDir(outPath()).filePath("page1.pdf")),
                  (QStringList{"333x500", "500x375", "400x300", "500x99", "500x400"}));
         QCOMPARE(e->failures().size(), 1);
         QCOMPARE(e->failures()[0].source, sources[2]);
@@ -355,8 +343,8 @@ private Q_SLOTS:
             const QString six = QDir(outPath()).filePath(QString("6/") + name);
             if (format == 10) {
                 // The document carries its creation time; its pages must match in order.
-                QCOMPARE(pageSizes(six), pageSizes(one));
-                QCOMPARE(pageSizes(one).size(), 6);
+                QCOMPARE(fixtures::pdfPageSizes(six), fixtures::pdfPageSizes(one));
+                QCOMPARE(fixtures::pdfPageSizes(one).size(), 6);
                 continue;
             }
             QVERIFY2(fixtures::readBytes(one) == fixtures::readBytes(six), qPrintable(name));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QtEndian>
@@ -28,6 +29,20 @@ inline QByteArray run(const QString& program, const QStringList& args, int timeo
         return {};
     QByteArray out = p.readAllStandardOutput();
     return out.isNull() ? QByteArray("") : out;
+}
+
+// Each page's size in points, rounded ("500x375"), in page order, from pdfinfo.
+inline QStringList pdfPageSizes(const QString& pdf) {
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {"-f", "1", "-l", "999", pdf}));
+    QStringList sizes;
+    const QRegularExpression re(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    for (auto it = re.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QStringLiteral("%1x%2")
+                     .arg(qRound(m.captured(1).toDouble()))
+                     .arg(qRound(m.captured(2).toDouble()));
+    }
+    return sizes;
 }
 
 // A colour gradient of the given size: every pixel known, no two rows alike.

@@ -3,6 +3,7 @@
 #include <vips/vips.h>
 
 #include <algorithm>
+#include <system_error>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -12,8 +13,13 @@ namespace engine {
 
 WorkerPool::WorkerPool(int workers) {
     threads_.reserve(size_t(std::max(1, workers)));
-    for (int i = 0; i < std::max(1, workers); ++i)
-        threads_.emplace_back([this] { work(); });
+    try {
+        for (int i = 0; i < std::max(1, workers); ++i)
+            threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // The system has no more threads to give: the batch goes on with the workers it got.
+        if (threads_.empty()) throw;
+    }
 }
 
 WorkerPool::~WorkerPool() {

@@ -17,6 +17,8 @@ namespace engine {
 
 class WorkerPool {
 public:
+    // At least one worker; fewer than asked when the system gives no more threads (throws
+    // std::system_error when it gives none).
     explicit WorkerPool(int workers);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;

@@ -60,8 +60,7 @@ struct encoderEngine::Task {
 // What one run holds. The pool is declared last, so it is joined first: no worker outlives the
 // queue it reports to.
 struct encoderEngine::Run {
-    explicit Run(int jobs) : jobs(jobs), pool(jobs) {}
-    const int jobs;
+    explicit Run(int jobs) : pool(jobs) {}
     OutputNameClaims claims;
     CombinedPdf pdf;
     QVector<quint64> pageIds;      // entries marked for a page of the document, until it is written
@@ -303,6 +302,32 @@ void encoderEngine::closeDocument(Run& run) {
     }
 }
 
+// The list from the first entry to the last, one pass per entry: the next file is looked at only
+// once a worker is free for it.
+void encoderEngine::walk(Run& run) {
+    QString inWork;
+    try {
+        for (int index = 0;; ++index) {
+            if (!files_) break;
+            collect(run, run.pool.size() - 1);
+            const auto entry = files_->at(index);
+            if (!entry) break;
+            if (FileList::isReady(entry->subtitle)) continue;
+            GlobalProperties::setProgressText(entry->path);
+            if (GlobalProperties::cancelProcess) break;
+            inWork = entry->path;
+            if (onFileStarted) onFileStarted(index);
+            takeUp(run, entry->path, entry->id, index);
+            inWork.clear();
+        }
+    } catch (const std::exception& e) {
+        record({inWork, {}, QStringLiteral("unexpected error: ") + QString::fromUtf8(e.what()), false},
+               run.nextSeq);
+    } catch (...) {
+        record({inWork, {}, QStringLiteral("unexpected error"), false}, run.nextSeq);
+    }
+}
+
 void encoderEngine::Event_Run() {
     imaging::ensureVips();
     processDone = false;
@@ -317,36 +342,16 @@ void encoderEngine::Event_Run() {
         for (const FileList::Entry& e : files_->entries()) waiting += FileList::isReady(e.subtitle) ? 0 : 1;
     const int jobs = std::min(effectiveJobCount(), std::max(1, waiting));
     const VipsThreadsPerFile vipsThreads(jobs);
-    {
+    try {
         Run run(jobs);
-        QString inWork;
-        try {
-            for (int index = 0;; ++index) {
-                if (!files_) break;
-                collect(run, jobs - 1); // a worker is free before the next file is looked at
-                const auto entry = files_->at(index);
-                if (!entry) break;
-                if (FileList::isReady(entry->subtitle)) continue;
-                GlobalProperties::setProgressText(entry->path);
-                if (GlobalProperties::cancelProcess) break;
-                inWork = entry->path;
-                if (onFileStarted) onFileStarted(index);
-                takeUp(run, entry->path, entry->id, index);
-                inWork.clear();
-            }
-        } catch (const std::exception& e) {
-            record({inWork, {}, QStringLiteral("unexpected error: ") + QString::fromUtf8(e.what()), false},
-                   run.nextSeq);
-        } catch (...) {
-            record({inWork, {}, QStringLiteral("unexpected error"), false}, run.nextSeq);
-        }
-        try {
-            // The files in work finish, whatever ended the walk.
-            collect(run, 0);
-            closeDocument(run);
-        } catch (...) {
-            record({{}, {}, QStringLiteral("unexpected error while the batch ended"), false}, INT_MAX);
-        }
+        walk(run);
+        // The files in work finish, whatever ended the walk.
+        collect(run, 0);
+        closeDocument(run);
+    } catch (const std::exception& e) {
+        record({{}, {}, QStringLiteral("unexpected error: ") + QString::fromUtf8(e.what()), false}, INT_MAX);
+    } catch (...) {
+        record({{}, {}, QStringLiteral("unexpected error"), false}, INT_MAX);
     }
     vips_thread_shutdown();
     processDone = true;

@@ -79,6 +79,7 @@ private:
     struct Run;
     struct Task;
     engine::FileContext contextForFile() const;
+    void walk(Run& run);
     void takeUp(Run& run, const QString& source, quint64 id, int index);
     void work(Task& task) const;
     // Handles finished files; then waits for more while more than maxInWork are in work.

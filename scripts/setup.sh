@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-image-formats-plugins libqt6opengl6-dev libgl-dev
     libvips-dev libvips-tools
-    libexiv2-dev exiv2
+    libexiv2-dev exiv2 libimage-exiftool-perl zlib1g-dev
     liblcms2-dev libcairo2-dev
     libmagick++-6.q16-dev imagemagick graphicsmagick
     libarchive-dev

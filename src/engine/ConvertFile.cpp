@@ -181,9 +181,13 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     if (s.encodeTextWatermark && s.encodeaddWatermarkDate) exifDate = exifDateOriginal(props);
 
     DictionaryRef F, P;
+    // Everything the source's metadata holds beyond the dictionaries (XMP, maker notes, Photoshop's
+    // records), with the stored types and values; P's changes are applied to it when written.
+    imaging::ImageMetadata M;
     if (s.copyEXIF) {
         F = src.properties();
         P = props->deepCopy(); // a dictionary of its own: the changes below stay out of props
+        M = src.metadataAtIndex(0);
     }
 
     // The picture steps, in their fixed order.
@@ -221,6 +225,11 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
                 exif->setValue(Key::ExifDateTimeDigitized, D);
             }
             if (auto tiff = P->child(Key::TIFFDictionary)) tiff->setValue(Key::TIFFDateTime, D);
+            // The same dates in XMP and IPTC, where the source holds them: no viewer may go on
+            // showing the old one.
+            M.setValueMatchingImageProperty(Key::ExifDictionary, Key::ExifDateTimeOriginal, D);
+            M.setValueMatchingImageProperty(Key::ExifDictionary, Key::ExifDateTimeDigitized, D);
+            M.setValueMatchingImageProperty(Key::TIFFDictionary, Key::TIFFDateTime, D);
         }
         if (s.encodedpi > 0) {
             const double R = newDpi(s);
@@ -247,12 +256,17 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
             {s.encoderencoderemoveDNG, &Key::DNGDictionary},
             {s.encoderencoderemoveTIFF, &Key::TIFFDictionary},
         };
-        for (const auto& [on, key] : removals)
-            if (on && P->hasKey(*key)) P->remove(*key);
+        for (const auto& [on, key] : removals) {
+            if (!on) continue;
+            if (P->hasKey(*key)) P->remove(*key);
+            // Also where the source keeps the group's data outside the dictionary (XMP's GPS
+            // properties, for one), even when P never held the group.
+            M.removeImagePropertyGroup(*key);
+        }
         // The pixels were turned upright when they were read: the tag must not turn them again.
         markUpright(*P);
         dest.setProperties(F);
-        dest.addImage(image, P);
+        dest.addImageAndMetadata(image, M, P);
     } else {
         auto Q = Dictionary::create();
         if (isLossyExtension(outputExtension)) Q->setValue(Key::LossyCompressionQuality, s.compressionValue);

@@ -3,6 +3,7 @@
 #include "imaging/AtomicFile.h"
 #include "imaging/MagickWriter.h"
 #include "imaging/Metadata.h"
+#include "imaging/OutputDensity_p.h"
 #include "imaging/PdfDocument.h"
 #include "imaging/PropertyKeys.h"
 #include "imaging/WritePixels.h"
@@ -20,6 +21,8 @@
 namespace imaging {
 
 namespace {
+
+using Density = detail::OutputDensity;
 
 enum class Format { JPEG, PNG, TIFF, GIF, BMP, TGA, JPEG2000, PICT, PSD, PDF };
 
@@ -47,50 +50,8 @@ int vipsQuality(const platform::Dictionary* props) {
     return std::clamp(int(std::lround(q * 100.0)), 1, 100);
 }
 
-std::optional<double> positive(const QVariant& v) {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || !std::isfinite(d) || d <= 0.0 || d > 1.0e6) return std::nullopt;
-    return d;
-}
-
-struct Density {
-    double x = 72.0;
-    double y = 72.0;
-};
-
-// From the top-level DPI keys, else the TIFF, JFIF or PNG group; 72 when none says.
 Density densityOf(const platform::Dictionary* props) {
-    if (!props) return {};
-    const auto pair = [](std::optional<double> x, std::optional<double> y,
-                         double scale) -> std::optional<Density> {
-        if (!x && !y) return std::nullopt;
-        return Density{*(x ? x : y) * scale, *(y ? y : x) * scale};
-    };
-    if (auto d = pair(positive(props->lookup(Key::DPIWidth)), positive(props->lookup(Key::DPIHeight)), 1.0))
-        return *d;
-    if (auto tiff = props->child(Key::TIFFDictionary)) {
-        const int unit = tiff->lookup(Key::TIFFResolutionUnit, 2).toInt();
-        if (unit == 2 || unit == 3) {
-            if (auto d = pair(positive(tiff->lookup(Key::TIFFXResolution)),
-                              positive(tiff->lookup(Key::TIFFYResolution)), unit == 3 ? 2.54 : 1.0))
-                return *d;
-        }
-    }
-    if (auto jfif = props->child(Key::JFIFDictionary)) {
-        const int unit = jfif->lookup(Key::JFIFDensityUnit, 1).toInt();
-        if (unit == 1 || unit == 2) {
-            if (auto d = pair(positive(jfif->lookup(Key::JFIFXDensity)),
-                              positive(jfif->lookup(Key::JFIFYDensity)), unit == 2 ? 2.54 : 1.0))
-                return *d;
-        }
-    }
-    if (auto png = props->child(Key::PNGDictionary)) {
-        if (auto d = pair(positive(png->lookup(Key::PNGXPixelsPerMeter)),
-                          positive(png->lookup(Key::PNGYPixelsPerMeter)), 0.0254))
-            return *d;
-    }
-    return {};
+    return detail::outputDensity(props);
 }
 
 // The pixel savers state the density in inches. The TIFF group's resolution is copied into the
@@ -264,6 +225,7 @@ struct ImageDestination::Impl {
     int imageCount = 1;
     platform::DictionaryRef fileProperties;
     platform::DictionaryRef properties;
+    ImageMetadata metadata;
     std::optional<Image> image;
     int imagesAdded = 0;
     bool finalized = false;
@@ -300,6 +262,13 @@ void ImageDestination::addImage(const Image& image, const platform::DictionaryRe
     d->image = image;
     // A copy: the caller may go on changing its dictionary after handing it over.
     d->properties = properties ? properties->deepCopy() : nullptr;
+    d->metadata = ImageMetadata();
+}
+
+void ImageDestination::addImageAndMetadata(const Image& image, const ImageMetadata& metadata,
+                                           const platform::DictionaryRef& properties) {
+    addImage(image, properties);
+    if (d->imagesAdded <= d->imageCount) d->metadata = metadata;
 }
 
 bool ImageDestination::Impl::encode(Format format, const QString& target, QString* message) const {
@@ -414,9 +383,11 @@ bool ImageDestination::finalize() {
     const bool carriesMetadata = *format == Format::JPEG || *format == Format::PNG ||
                                  *format == Format::TIFF || *format == Format::JPEG2000 ||
                                  *format == Format::PSD;
-    if (carriesMetadata && holdsMetadataGroups(d->properties.get())) {
-        const auto props = withAgreeingResolution(*d->properties, densityOf(d->properties.get()));
-        if (!metadata::write(file.tempPath(), d->type, *props, &message))
+    if (carriesMetadata && (holdsMetadataGroups(d->properties.get()) || !d->metadata.isEmpty())) {
+        const auto props = d->properties
+                               ? withAgreeingResolution(*d->properties, densityOf(d->properties.get()))
+                               : platform::Dictionary::create();
+        if (!metadata::write(file.tempPath(), d->type, *props, d->metadata, &message))
             return d->fail(QStringLiteral("Cannot write the metadata of “%1”: %2")
                                .arg(QFileInfo(d->path).fileName(), message));
     }

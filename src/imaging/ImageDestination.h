@@ -1,6 +1,7 @@
 #pragma once
 // Writes one image file of a given type identifier. Pixels go through the saver for the type,
-// then metadata (Exif, TIFF, GPS, IPTC groups where the format carries them), the ICC profile of
+// then metadata (Exif, TIFF, GPS, IPTC groups and the source's own metadata where the format
+// carries them), the ICC profile of
 // the image's colour space and the density ("DPIWidth"/"DPIHeight", or the TIFF/JFIF/PNG group
 // values). The quality (Key::LossyCompressionQuality, 0..1) is read from the image's properties.
 // The file is written to a temporary file in the target folder and renamed over the final name
@@ -8,6 +9,7 @@
 // file there as it was. Never throws. One instance per thread.
 
 #include "imaging/Image.h"
+#include "imaging/ImageMetadata.h"
 #include "platform/Dictionary.h"
 
 #include <QString>
@@ -24,6 +26,10 @@ public:
     void setProperties(const platform::DictionaryRef& fileProperties);
     // Properties may be null (no metadata, default quality).
     void addImage(const Image& image, const platform::DictionaryRef& properties);
+    // As addImage, with the metadata of the file the image came from as the base of the output's:
+    // it goes out as it is stored, with the changes the properties make (see metadata::write).
+    void addImageAndMetadata(const Image& image, const ImageMetadata& metadata,
+                             const platform::DictionaryRef& properties);
     // Encodes and writes; true when the file is complete under its final name.
     bool finalize();
     QString error() const;

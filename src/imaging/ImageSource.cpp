@@ -156,6 +156,7 @@ struct ImageSource::Impl {
     std::optional<detail::ExtraReader> extra;
     std::optional<detail::ExtraHeader> extraHeader;
     mutable std::map<int, DictionaryRef> imageProps;
+    mutable ImageMetadata stored; // of image 0, read with its properties
 
     bool valid() const { return first || extraHeader; }
     QSize firstSize() const {
@@ -167,7 +168,22 @@ struct ImageSource::Impl {
         if (index == 0 && first) return first;
         return detail::openWithLoader(loader, path, index, err);
     }
-    DictionaryRef buildImageProps(int index) const;
+    DictionaryRef buildImageProps(int index, ImageMetadata* metadata) const;
+    // The properties of image index, built once; null when they cannot be read.
+    DictionaryRef cachedProps(int index) const {
+        auto it = imageProps.find(index);
+        if (it == imageProps.end()) {
+            DictionaryRef built;
+            try {
+                built = buildImageProps(index, index == 0 ? &stored : nullptr);
+            } catch (const vips::VError&) {
+                built = nullptr;
+            }
+            if (!built) return nullptr;
+            it = imageProps.emplace(index, built).first;
+        }
+        return it->second;
+    }
     // shrink: JPEG's reduction while decoding; atLeast: the smallest size a reader of ours may
     // decode to (invalid for the full size).
     std::optional<Image> decode(int index, int shrink, QSize atLeast, QString* error) const;
@@ -262,21 +278,16 @@ DictionaryRef ImageSource::properties() const {
 
 DictionaryRef ImageSource::propertiesAtIndex(int index) const {
     if (!isValid() || index < 0 || index >= d->count) return nullptr;
-    auto it = d->imageProps.find(index);
-    if (it == d->imageProps.end()) {
-        DictionaryRef built;
-        try {
-            built = d->buildImageProps(index);
-        } catch (const vips::VError&) {
-            built = nullptr;
-        }
-        if (!built) return nullptr;
-        it = d->imageProps.emplace(index, built).first;
-    }
-    return it->second->deepCopy();
+    const DictionaryRef props = d->cachedProps(index);
+    return props ? props->deepCopy() : nullptr;
 }
 
-DictionaryRef ImageSource::Impl::buildImageProps(int index) const {
+ImageMetadata ImageSource::metadataAtIndex(int index) const {
+    if (!isValid() || index != 0 || !d->cachedProps(0)) return {};
+    return d->stored;
+}
+
+DictionaryRef ImageSource::Impl::buildImageProps(int index, ImageMetadata* metadata) const {
     QString err;
     std::optional<vips::VImage> im; // vips' header; none for a reader of ours
     if (!extraHeader) {
@@ -303,15 +314,14 @@ DictionaryRef ImageSource::Impl::buildImageProps(int index) const {
         if (!name.isEmpty()) props->setValue(Key::ProfileName, name);
     }
 
-    // Exif, TIFF, GPS, IPTC: exiv2 reads the file's first image; vips' Exif block covers the
-    // formats exiv2 0.27 cannot open and the later pages.
-    if (index == 0) metadata::readInto(path, *props);
+    // Exif, TIFF, GPS, IPTC: exiv2 reads the file's first image; vips' Exif and XMP blocks cover
+    // the formats exiv2 0.27 cannot open and the later pages.
+    if (index == 0) metadata::readInto(path, *props, metadata, nullptr);
     const bool hasExif = props->child(Key::ExifDictionary) || props->child(Key::TIFFDictionary) ||
                          props->child(Key::GPSDictionary);
-    if (!hasExif && im) {
-        const QByteArray exif = blob(*im, VIPS_META_EXIF_NAME);
-        if (!exif.isEmpty()) metadata::detail::readExifBlock(exif, *props);
-    }
+    if (!hasExif && im)
+        metadata::detail::readBlocks(blob(*im, VIPS_META_EXIF_NAME), blob(*im, VIPS_META_XMP_NAME), *props,
+                                     metadata);
     if (type == Type::TIFF && index > 0 && props->hasKey(Key::TIFFDictionary)) {
         // vips' block for a later page is IFD0's again: that page's tags come from vips' header.
         props->remove(Key::TIFFDictionary);

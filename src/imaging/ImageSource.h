@@ -5,6 +5,7 @@
 // One ImageSource belongs to one thread; separate instances may be used on separate threads.
 
 #include "imaging/Image.h"
+#include "imaging/ImageMetadata.h"
 #include "platform/Dictionary.h"
 
 #include <QSize>
@@ -35,6 +36,10 @@ public:
     // The properties of image index (a fresh, independent dictionary each call); null when
     // the index does not exist. Keys as in PropertyKeys.h.
     platform::DictionaryRef propertiesAtIndex(int index) const;
+    // The metadata of image index as the file stores it (Exif with its maker note, IPTC, XMP,
+    // Photoshop's records), for a writer to copy; the groups of propertiesAtIndex() were read
+    // from it. Empty for images after the first and for files without metadata.
+    ImageMetadata metadataAtIndex(int index) const;
     // Decodes image index: 8 bits per band, tagged with the file's embedded profile (an empty
     // ColorSpace when none). std::nullopt with *error set when it cannot be decoded.
     std::optional<Image> createImageAtIndex(int index, QString* error = nullptr) const;

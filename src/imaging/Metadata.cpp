@@ -1,14 +1,23 @@
 #include "imaging/Metadata.h"
 #include "imaging/Image.h"
+#include "imaging/ImageMetadata_p.h"
+#include "imaging/MetadataMerge_p.h"
 #include "imaging/MetadataTable_p.h"
 #include "imaging/Metadata_p.h"
+#include "imaging/OutputDensity_p.h"
+#include "imaging/PhotoshopResources_p.h"
 #include "imaging/PropertyKeys.h"
 
 #include <QFile>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <memory>
 
 namespace imaging::metadata {
+
+using platform::Dictionary;
 
 namespace {
 
@@ -43,24 +52,27 @@ ImagePtr openInMemory(const QString& path, QByteArray& bytes, QString* error) {
     return image;
 }
 
-// The in-memory image written over path, every write checked.
-bool writeBack(Exiv2::Image& image, const QString& path, QString* error) {
+// The in-memory image's bytes after exiv2 wrote into it; empty (with *error) when unreadable.
+QByteArray readAll(Exiv2::Image& image, const QString& path, QString* error) {
     Exiv2::BasicIo& io = image.io();
     if (io.open() != 0) {
         setError(error, QStringLiteral("Cannot write the metadata of \"%1\".").arg(path));
-        return false;
+        return {};
     }
     const long size = io.size();
     const Exiv2::DataBuf buf = io.read(size);
     io.close();
     if (size <= 0 || buf.size_ != size) {
         setError(error, QStringLiteral("Cannot write the metadata of \"%1\".").arg(path));
-        return false;
+        return {};
     }
+    return QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(size));
+}
+
+// bytes written over path, every write checked.
+bool writeChecked(const QByteArray& bytes, const QString& path, QString* error) {
     QFile f(path);
-    const qint64 n = qint64(size);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(reinterpret_cast<const char*>(buf.pData_), n) != n || !f.flush()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
         setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
         return false;
     }
@@ -72,14 +84,70 @@ bool writeBack(Exiv2::Image& image, const QString& path, QString* error) {
     return true;
 }
 
-bool writableType(const QString& type) {
-    return type == Type::JPEG || type == Type::PNG || type == Type::TIFF || type == Type::JPEG2000 ||
-           type == Type::PSD;
+// The eXIf chunk (PNG's standard place for Exif: browsers, vips and exiftool read it) put before
+// the image data, where readers look for it.
+QByteArray withExifChunk(const QByteArray& png, const Exiv2::Blob& tiff) {
+    QByteArray chunk;
+    const QByteArray body =
+        QByteArray("eXIf") + QByteArray(reinterpret_cast<const char*>(tiff.data()), qsizetype(tiff.size()));
+    const auto put32 = [&chunk](quint32 v) {
+        chunk.append(char(v >> 24))
+            .append(char((v >> 16) & 0xFF))
+            .append(char((v >> 8) & 0xFF))
+            .append(char(v & 0xFF));
+    };
+    put32(quint32(tiff.size()));
+    chunk.append(body);
+    put32(quint32(
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    qsizetype p = 8;
+    while (p + 8 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + p);
+        if (png.mid(p + 4, 4) == "IDAT") return png.left(p) + chunk + png.mid(p);
+        p += 12 + qsizetype(length);
+    }
+    return png;
+}
+
+ImagePtr reopen(const QByteArray& bytes) {
+    ImagePtr image(
+        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))
+            .release());
+    if (image) image->readMetadata();
+    return image;
+}
+
+QByteArray photoshopRecords(const QString& path, const Exiv2::Image& image) {
+    const std::string mime = image.mimeType();
+    if (mime == "image/jpeg") return ::imaging::detail::photoshop::fromJpeg(path);
+    if (mime == "image/x-photoshop") return ::imaging::detail::photoshop::fromPsd(path);
+    // TIFF keeps them in IFD0's tag 34377.
+    auto it = image.exifData().findKey(Exiv2::ExifKey("Exif.Image.ImageResources"));
+    if (it == image.exifData().end() || it->size() <= 0) return {};
+    QByteArray out(qsizetype(it->size()), Qt::Uninitialized);
+    it->copy(reinterpret_cast<Exiv2::byte*>(out.data()), image.byteOrder());
+    return out;
+}
+
+// The groups read from exif and iptc, added to props; a copy of them is kept with stored, for the
+// writer to tell what the steps changed.
+void addGroups(const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc, Dictionary& props,
+               ImageMetadata::Data* stored) {
+    Dictionary groups;
+    detail::exifToGroups(exif, groups);
+    detail::iptcToGroups(iptc, groups);
+    for (const QString& key : groups.keys())
+        props.setValue(key, groups.value(key));
+    if (stored) stored->groups = groups.deepCopy();
 }
 
 } // namespace
 
-bool readInto(const QString& path, platform::Dictionary& props, QString* error) {
+bool readInto(const QString& path, Dictionary& props, QString* error) {
+    return readInto(path, props, nullptr, error);
+}
+
+bool readInto(const QString& path, Dictionary& props, ImageMetadata* stored, QString* error) {
     ensureVips();
     try {
         ImagePtr image = openImage(path);
@@ -88,8 +156,15 @@ bool readInto(const QString& path, platform::Dictionary& props, QString* error) 
             return false;
         }
         image->readMetadata();
-        detail::exifToGroups(image->exifData(), props);
-        detail::iptcToGroups(image->iptcData(), props);
+        ImageMetadata::Data* d = stored ? &stored->data() : nullptr;
+        addGroups(image->exifData(), image->iptcData(), props, d);
+        if (d) {
+            d->exif = image->exifData();
+            d->iptc = image->iptcData();
+            d->xmp = image->xmpData();
+            if (image->byteOrder() != Exiv2::invalidByteOrder) d->byteOrder = image->byteOrder();
+            d->photoshop = photoshopRecords(path, *image);
+        }
         return true;
     } catch (const Exiv2::AnyError& e) {
         setError(error, QStringLiteral("Cannot read the metadata of \"%1\": %2")
@@ -103,9 +178,15 @@ bool readInto(const QString& path, platform::Dictionary& props, QString* error) 
     }
 }
 
-bool write(const QString& path, const QString& typeIdentifier, const platform::Dictionary& props,
-           QString* error) {
-    if (!writableType(typeIdentifier)) return true;
+bool write(const QString& path, const QString& typeIdentifier, const Dictionary& props, QString* error) {
+    return write(path, typeIdentifier, props, ImageMetadata(), error);
+}
+
+bool write(const QString& path, const QString& typeIdentifier, const Dictionary& props,
+           const ImageMetadata& source, QString* error) {
+    const bool jpeg = typeIdentifier == Type::JPEG, png = typeIdentifier == Type::PNG,
+               tiff = typeIdentifier == Type::TIFF, psd = typeIdentifier == Type::PSD;
+    if (!jpeg && !png && !tiff && !psd && typeIdentifier != Type::JPEG2000) return true;
     ensureVips();
     try {
         // exiv2 rewrites a file in place without reporting a failed write (a full disk leaves a
@@ -115,29 +196,36 @@ bool write(const QString& path, const QString& typeIdentifier, const platform::D
         if (!image) return false;
         image->readMetadata();
 
-        Exiv2::ExifData exif;
-        detail::groupsToExif(props, exif);
-        // Orientation given only at the top level (the TIFF group removed) still belongs to the
-        // pixels, which are written as the source stored them.
-        const QVariant orientation = props.lookup(Key::Orientation);
-        if (orientation.isValid() && exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")) == exif.end()) {
-            const int o = orientation.toInt();
-            if (o >= 1 && o <= 8) exif["Exif.Image.Orientation"] = uint16_t(o);
+        const ::imaging::detail::OutputDensity density = ::imaging::detail::outputDensity(&props);
+        const detail::OutputFacts facts{typeIdentifier, image->pixelWidth(), image->pixelHeight(), density.x,
+                                        density.y};
+        const detail::Merged m = detail::merge(props, source.data(), facts);
+        // Photoshop's records go in first: exiv2 keeps them and puts the IPTC record among them.
+        if (!m.photoshop.isEmpty()) {
+            auto with = jpeg ? ::imaging::detail::photoshop::intoJpeg(bytes, m.photoshop)
+                             : ::imaging::detail::photoshop::intoPsd(bytes, m.photoshop);
+            if (with) {
+                image.reset();
+                bytes = *with;
+                image = reopen(bytes);
+                if (!image) throw Exiv2::Error(Exiv2::kerFileOpenFailed);
+            }
         }
-        // The source's pixel size would be wrong for a resized output: state the file's own.
-        const std::pair<const char*, int> sides[] = {{"Exif.Photo.PixelXDimension", image->pixelWidth()},
-                                                     {"Exif.Photo.PixelYDimension", image->pixelHeight()}};
-        for (const auto& [k, side] : sides) {
-            auto it = exif.findKey(Exiv2::ExifKey(k));
-            if (it != exif.end() && side > 0) it->setValue(std::to_string(side));
-        }
-        Exiv2::IptcData iptc;
-        detail::groupsToIptc(props, iptc);
-
-        image->setExifData(exif);
-        image->setIptcData(iptc);
+        // exiv2 0.27 puts a PNG's Exif into a text chunk few readers know: it goes in eXIf below.
+        image->setExifData(png ? Exiv2::ExifData() : m.exif);
+        image->setIptcData(m.iptc);
+        image->setXmpData(m.xmp);
+        if (!tiff) image->setByteOrder(m.byteOrder); // a TIFF keeps the byte order of its pixels
         image->writeMetadata();
-        return writeBack(*image, path, error);
+
+        QByteArray out = readAll(*image, path, error);
+        if (out.isEmpty()) return false;
+        if (png && !m.exif.empty()) {
+            Exiv2::Blob exif;
+            Exiv2::ExifParser::encode(exif, m.byteOrder, m.exif);
+            out = withExifChunk(out, exif);
+        }
+        return writeChecked(out, path, error);
     } catch (const Exiv2::AnyError& e) {
         setError(error, QStringLiteral("Cannot write the metadata of \"%1\": %2")
                             .arg(path, QString::fromStdString(e.what())));
@@ -152,17 +240,34 @@ bool write(const QString& path, const QString& typeIdentifier, const platform::D
 
 namespace detail {
 
-bool readExifBlock(const QByteArray& block, platform::Dictionary& props) {
-    QByteArray tiff = block;
+bool readExifBlock(const QByteArray& block, Dictionary& props) {
+    return readBlocks(block, {}, props, nullptr);
+}
+
+bool readBlocks(const QByteArray& exifBlock, const QByteArray& xmpPacket, Dictionary& props,
+                ImageMetadata* stored) {
+    QByteArray tiff = exifBlock;
     // vips keeps the JPEG APP1 form, with its "Exif\0\0" marker in front of the TIFF header.
     if (tiff.startsWith(QByteArray("Exif\0\0", 6))) tiff.remove(0, 6);
-    if (tiff.size() < 8) return false;
     try {
-        Exiv2::ExifData exif;
-        Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
-                                  uint32_t(tiff.size()));
-        exifToGroups(exif, props);
-        return true;
+        bool read = false;
+        ImageMetadata::Data* d = stored ? &stored->data() : nullptr;
+        if (tiff.size() >= 8) {
+            Exiv2::ExifData exif;
+            const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(
+                exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()), uint32_t(tiff.size()));
+            addGroups(exif, d ? d->iptc : Exiv2::IptcData(), props, d);
+            if (d) {
+                d->exif = exif;
+                if (order != Exiv2::invalidByteOrder) d->byteOrder = order;
+            }
+            read = true;
+        }
+        if (d && d->xmp.empty() && !xmpPacket.isEmpty()) {
+            Exiv2::XmpData xmp;
+            if (Exiv2::XmpParser::decode(xmp, xmpPacket.toStdString()) == 0) d->xmp = xmp;
+        }
+        return read;
     } catch (const Exiv2::AnyError&) {
         return false;
     } catch (const std::exception&) {

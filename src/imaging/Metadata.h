@@ -2,8 +2,9 @@
 // Metadata between files and property dictionaries, on exiv2. The groups use the ImageIO key
 // texts ("{Exif}", "{TIFF}", "{GPS}", "{IPTC}", and inside them "DateTimeOriginal",
 // "XResolution", "Latitude", "Keywords", ...). Exceptions stop here: failures come back as
-// false with a message.
+// false with a message. Any thread.
 
+#include "imaging/ImageMetadata.h"
 #include "platform/Dictionary.h"
 
 #include <QString>
@@ -11,15 +12,23 @@
 namespace imaging::metadata {
 
 // Adds to props the groups "{Exif}", "{TIFF}", "{GPS}", "{IPTC}" (and "{DNG}" for DNG tags) that
-// the file holds tags of; a group is absent when the file has none of its tags.
+// the file holds tags of; a group is absent when the file has none of its tags. With stored, also
+// the file's metadata as it is stored (see ImageMetadata).
 // Returns false (props untouched) when exiv2 cannot read the file.
 bool readInto(const QString& path, platform::Dictionary& props, QString* error = nullptr);
+bool readInto(const QString& path, platform::Dictionary& props, ImageMetadata* stored, QString* error);
 
-// Writes the "{Exif}", "{TIFF}", "{GPS}" and "{IPTC}" groups of props into the image file at path
-// (already written by a pixel saver, not yet under its final name: a failed write leaves it cut
-// off), replacing the Exif/IPTC the file holds; a group absent from
-// props writes nothing of it. Formats exiv2 cannot write return true and do nothing.
+// Writes the metadata of props into the image file at path (already written by a pixel saver,
+// not yet under its final name: a failed write leaves it cut off), replacing what the file holds.
+// The base is source, the metadata of the file the image came from, which goes out as it is
+// stored; the groups of props decide the changes: a group props does not hold (but source's
+// groups did) is written from no copy, a value props changed, added or removed is written so.
+// Without source, only the groups of props are written. Size tags state the file's own size.
+// Exif, IPTC and XMP go into JPEG, PNG (Exif as an eXIf chunk), TIFF, JPEG 2000 and PSD, and
+// Photoshop's resource records into JPEG and PSD; other formats return true and do nothing.
 bool write(const QString& path, const QString& typeIdentifier, const platform::Dictionary& props,
            QString* error = nullptr);
+bool write(const QString& path, const QString& typeIdentifier, const platform::Dictionary& props,
+           const ImageMetadata& source, QString* error = nullptr);
 
 } // namespace imaging::metadata

@@ -339,17 +339,6 @@ std::pair<qint64, qint64> toRational(double x) {
     return {qint64(std::llround(x * double(den))), den};
 }
 
-QVariantList asList(const QVariant& v) {
-    if (v.typeId() == QMetaType::QVariantList) return v.toList();
-    if (v.typeId() == QMetaType::QStringList) {
-        QVariantList l;
-        for (const QString& s : v.toStringList())
-            l.append(s);
-        return l;
-    }
-    return QVariantList{v};
-}
-
 // Text exiv2's Value::read() takes for the type: numbers separated by blanks, rationals as "n/d".
 std::string numbersText(const QVariantList& values, Exiv2::TypeId type, bool* ok) {
     std::string out;
@@ -479,47 +468,30 @@ void iptcToGroups(const Exiv2::IptcData& iptc, Dictionary& props) {
     }
 }
 
-void groupsToExif(const Dictionary& props, Exiv2::ExifData& exif) {
-    for (const Row& row : kRows) {
-        if (!writable(row) || QByteArray(row.exiv2).startsWith("Iptc.")) continue;
-        const DictionaryRef g = props.child(QString::fromLatin1(row.group));
-        if (!g) continue;
-        const QVariant v = g->lookup(QString::fromLatin1(row.key));
-        if (!v.isValid()) continue;
-        try {
-            const Exiv2::ExifKey key(row.exiv2);
-            auto value = writeValue(row, v, key.defaultTypeId());
-            if (value) exif.add(key, value.get());
-        } catch (const Exiv2::AnyError&) {
-            // A tag this exiv2 build does not know, or a value it refuses: leave it out.
-        }
-    }
+bool isWritable(const Row& row) {
+    return writable(row);
 }
 
-void groupsToIptc(const Dictionary& props, Exiv2::IptcData& iptc) {
-    const DictionaryRef g = props.child(QString::fromLatin1(kIPTC));
-    if (!g) return;
-    bool nonAscii = false;
-    for (const Row& row : kRows) {
-        if (QLatin1String(row.group) != QLatin1String(kIPTC)) continue;
-        const QVariant v = g->lookup(QString::fromLatin1(row.key));
-        if (!v.isValid()) continue;
-        try {
-            const Exiv2::IptcKey key(row.exiv2);
-            const Exiv2::TypeId type = Exiv2::IptcDataSets::dataSetType(key.tag(), key.record());
-            for (const QVariant& e : asList(v)) {
-                const QString s = e.toString();
-                if (s.isEmpty()) continue;
-                for (QChar c : s)
-                    nonAscii = nonAscii || c.unicode() >= 128;
-                auto value = Exiv2::Value::create(type);
-                if (value->read(s.toStdString()) == 0) iptc.add(key, value.get());
-            }
-        } catch (const Exiv2::AnyError&) {
-        }
+std::unique_ptr<Exiv2::Value> toExiv2Value(const Row& row, const QVariant& value, Exiv2::TypeId type) {
+    if (row.kind == Kind::Text || row.kind == Kind::TextList) {
+        const QString s = value.toString();
+        if (s.isEmpty()) return nullptr;
+        std::unique_ptr<Exiv2::Value> v(Exiv2::Value::create(type).release());
+        if (v->read(s.toStdString()) != 0) return nullptr;
+        return v;
     }
-    // Readers take IPTC text as Latin-1 unless the envelope says UTF-8.
-    if (nonAscii && !iptc.empty()) iptc["Iptc.Envelope.CharacterSet"] = std::string("\x1b%G");
+    return writeValue(row, value, type);
+}
+
+QVariantList asList(const QVariant& v) {
+    if (v.typeId() == QMetaType::QVariantList) return v.toList();
+    if (v.typeId() == QMetaType::QStringList) {
+        QVariantList l;
+        for (const QString& s : v.toStringList())
+            l.append(s);
+        return l;
+    }
+    return QVariantList{v};
 }
 
 } // namespace imaging::metadata::detail

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace imaging::metadata::detail {
@@ -40,9 +41,12 @@ const std::vector<Row>& rows();
 void exifToGroups(const Exiv2::ExifData& exif, platform::Dictionary& props);
 void iptcToGroups(const Exiv2::IptcData& iptc, platform::Dictionary& props);
 
-// The groups of props into exiv2 data; only the writable groups named. Values that do not convert
-// to the tag's type are left out.
-void groupsToExif(const platform::Dictionary& props, Exiv2::ExifData& exif);
-void groupsToIptc(const platform::Dictionary& props, Exiv2::IptcData& iptc);
+// False for rows that are only read (the file's structure, DNG tags).
+bool isWritable(const Row& row);
+// A row's dictionary value (one element of an IPTC list) as an exiv2 value of the type; null when
+// it does not convert.
+std::unique_ptr<Exiv2::Value> toExiv2Value(const Row& row, const QVariant& value, Exiv2::TypeId type);
+// A value as the list of its elements (a single value makes a list of one).
+QVariantList asList(const QVariant& v);
 
 } // namespace imaging::metadata::detail

@@ -118,6 +118,186 @@ bool scanTiff(const QString& dir) {
                                         "set Exif.Image.ImageDescription Ein Bild über Köln"});
 }
 
+// One Photoshop resource record ("8BIM", id, empty name, size, data padded to even).
+QByteArray resourceRecord(quint16 id, const QByteArray& data) {
+    QByteArray r("8BIM");
+    r.append(char(id >> 8)).append(char(id & 0xFF)).append(2, '\0');
+    const quint32 n = quint32(data.size());
+    r.append(char(n >> 24))
+        .append(char((n >> 16) & 0xFF))
+        .append(char((n >> 8) & 0xFF))
+        .append(char(n & 0xFF));
+    r.append(data);
+    if (data.size() % 2) r.append('\0');
+    return r;
+}
+
+// Photoshop's resolution record: 300 pixels per inch both ways, shown in inches.
+QByteArray resolutionRecord() {
+    return resourceRecord(0x03ED,
+                          QByteArray("\x01\x2C\x00\x00\x00\x01\x00\x01\x01\x2C\x00\x00\x00\x01\x00\x01", 16));
+}
+
+// A camera JPEG as photographers keep it: IFD0 and Exif with exact rationals (1/3224, -1/3), a
+// Canon maker note, an interoperability IFD, GPS in Exif and in XMP (also inside an IPTC
+// location), IPTC in UTF-8 with its character set, XMP with a title, keywords, a rating and dates,
+// Photoshop's records (resolution, copyright flag, URL, thumbnail, IPTC digest) and an Exif
+// thumbnail.
+bool richJpeg(const QString& dir) {
+    const QString path = dir + "/rich.jpg";
+    fixtures::gradient(96, 64).jpegsave(path.toUtf8().constData());
+    fixtures::gradient(24, 16).jpegsave((dir + "/rich-thumb.jpg").toUtf8().constData());
+    // Photoshop's resolution record goes in first, as an APP13 segment after SOI.
+    const QByteArray records = QByteArray("Photoshop 3.0\0", 14) + resolutionRecord();
+    QByteArray jpeg = fixtures::readBytes(path);
+    const int length = int(records.size()) + 2;
+    jpeg.insert(2, QByteArray("\xFF\xED", 2) + char(length >> 8) + char(length & 0xFF) + records);
+    if (!fixtures::writeBytes(path, jpeg)) return false;
+    const QStringList commands = {"set Exif.Image.Make Canon",
+                                  "set Exif.Image.Model Canon EOS 5D Mark IV",
+                                  "set Exif.Image.Orientation 1",
+                                  "set Exif.Image.XResolution 300/1",
+                                  "set Exif.Image.YResolution 300/1",
+                                  "set Exif.Image.ResolutionUnit 2",
+                                  "set Exif.Image.Software Firmware 1.1.1",
+                                  "set Exif.Image.DateTime 2019:05:06 07:08:09",
+                                  "set Exif.Image.Artist Jürgen Müller",
+                                  "set Exif.Image.Copyright (c) 2019 Jürgen Müller",
+                                  "set Exif.Image.YCbCrPositioning 1",
+                                  "set Exif.Photo.ExposureTime 1/3224",
+                                  "set Exif.Photo.FNumber 28/10",
+                                  "set Exif.Photo.ExposureProgram 3",
+                                  "set Exif.Photo.ISOSpeedRatings 200",
+                                  "set Exif.Photo.ExifVersion 48 50 51 49",
+                                  "set Exif.Photo.DateTimeOriginal 2019:05:06 07:08:09",
+                                  "set Exif.Photo.DateTimeDigitized 2019:05:06 07:08:09",
+                                  "set Exif.Photo.OffsetTimeOriginal +02:00",
+                                  "set Exif.Photo.ComponentsConfiguration 1 2 3 0",
+                                  "set Exif.Photo.ShutterSpeedValue 11654/1000",
+                                  "set Exif.Photo.ApertureValue 2970854/1000000",
+                                  "set Exif.Photo.ExposureBiasValue -1/3",
+                                  "set Exif.Photo.MeteringMode 5",
+                                  "set Exif.Photo.Flash 16",
+                                  "set Exif.Photo.FocalLength 50/1",
+                                  "set Exif.Photo.SubSecTimeOriginal 42",
+                                  "set Exif.Photo.FlashpixVersion 48 49 48 48",
+                                  "set Exif.Photo.ColorSpace 1",
+                                  "set Exif.Photo.PixelXDimension 96",
+                                  "set Exif.Photo.PixelYDimension 64",
+                                  "set Exif.Photo.FocalPlaneXResolution 6720000/1415",
+                                  "set Exif.Photo.BodySerialNumber 032021001234",
+                                  "set Exif.Photo.LensModel EF50mm f/1.8 STM",
+                                  "set Exif.Photo.UserComment charset=Unicode Grüße vom Hafen",
+                                  "set Exif.Iop.InteroperabilityIndex R98",
+                                  "set Exif.Iop.InteroperabilityVersion 48 49 48 48",
+                                  "set Exif.Canon.OwnerName Jane Doe",
+                                  "set Exif.Canon.FirmwareVersion Firmware Version 1.1.1",
+                                  "set Exif.Canon.SerialNumber 1234567",
+                                  "set Exif.GPSInfo.GPSVersionID 2 3 0 0",
+                                  "set Exif.GPSInfo.GPSLatitudeRef N",
+                                  "set Exif.GPSInfo.GPSLatitude 52/1 30/1 3600/100",
+                                  "set Exif.GPSInfo.GPSLongitudeRef E",
+                                  "set Exif.GPSInfo.GPSLongitude 13/1 24/1 0/1",
+                                  "set Exif.GPSInfo.GPSAltitudeRef 0",
+                                  "set Exif.GPSInfo.GPSAltitude 345/10",
+                                  "set Exif.GPSInfo.GPSMapDatum WGS-84",
+                                  "set Iptc.Envelope.CharacterSet \x1b%G",
+                                  "add Iptc.Application2.Keywords Strand",
+                                  "add Iptc.Application2.Keywords Möwe",
+                                  "set Iptc.Application2.ObjectName Am Hafen",
+                                  "set Iptc.Application2.City Köln",
+                                  "set Iptc.Application2.Byline Jürgen Müller",
+                                  "set Iptc.Application2.Copyright (c) 2019 Jürgen Müller",
+                                  "set Iptc.Application2.Caption Möwen über dem Rhein",
+                                  "set Iptc.Application2.DateCreated 2019-05-06",
+                                  "set Iptc.Application2.TimeCreated 07:08:09+02:00",
+                                  "set Xmp.dc.title lang=x-default Am Hafen",
+                                  "set Xmp.dc.subject XmpBag Strand",
+                                  "set Xmp.dc.creator XmpSeq Jürgen Müller",
+                                  "set Xmp.dc.description lang=x-default Möwen über dem Rhein",
+                                  "set Xmp.xmp.Rating 4",
+                                  "set Xmp.xmp.CreatorTool Firmware 1.1.1",
+                                  "set Xmp.xmp.CreateDate 2019-05-06T07:08:09+02:00",
+                                  "set Xmp.xmp.ModifyDate 2019-05-06T07:08:09+02:00",
+                                  "set Xmp.photoshop.DateCreated 2019-05-06T07:08:09+02:00",
+                                  "set Xmp.photoshop.City Köln",
+                                  "set Xmp.exif.DateTimeOriginal 2019-05-06T07:08:09+02:00",
+                                  "set Xmp.exif.ExposureTime 1/3224",
+                                  "set Xmp.exif.GPSLatitude 52,30.6N",
+                                  "set Xmp.exif.GPSLongitude 13,24.0E",
+                                  "set Xmp.exif.PixelXDimension 96",
+                                  "set Xmp.exifEX.LensModel EF50mm f/1.8 STM",
+                                  "set Xmp.aux.SerialNumber 032021001234",
+                                  "set Xmp.tiff.Orientation 1",
+                                  "set Xmp.tiff.XResolution 300/1",
+                                  "set Xmp.tiff.ImageWidth 96",
+                                  "set Xmp.iptc.Location Altstadt",
+                                  "set Xmp.iptcExt.LocationCreated XmpText type=Bag",
+                                  "set Xmp.iptcExt.LocationCreated[1]/iptcExt:City Köln",
+                                  "set Xmp.iptcExt.LocationCreated[1]/iptcExt:GPSLatitude 52,30.6N",
+                                  "set Xmp.lr.hierarchicalSubject XmpBag Orte|Köln"};
+    const QString commandFile = dir + "/rich.exv";
+    if (!fixtures::writeBytes(commandFile, commands.join('\n').toUtf8() + '\n')) return false;
+    return !tool("exiv2", {"-m", commandFile, path}).isNull() &&
+           !tool("exiv2", {"-M", "set Xmp.dc.subject XmpBag Möwe", path}).isNull() &&
+           !tool("exiv2", {"-it", path}).isNull() &&
+           !tool("exiftool",
+                 {"-q", "-overwrite_original", "-Photoshop:CopyrightFlag=true",
+                  "-Photoshop:URL=https://example.org/rights",
+                  "-Photoshop:PhotoshopThumbnail<=" + dir + "/rich-thumb.jpg", "-IPTCDigest=new", path})
+                .isNull();
+}
+
+// A PNG as an editor saves one: XMP only, with a location and dates.
+bool xmpOnlyPng(const QString& dir) {
+    const QString path = dir + "/xmp.png";
+    fixtures::gradient(40, 30).pngsave(path.toUtf8().constData());
+    return exiv2Set(
+        path, {"set Xmp.dc.title lang=x-default Am Hafen", "set Xmp.exif.GPSLatitude 52,30.6N",
+               "set Xmp.exif.GPSLongitude 13,24.0E", "set Xmp.exif.DateTimeOriginal 2019-05-06T07:08:09",
+               "set Xmp.xmp.CreateDate 2019-05-06T07:08:09", "set Xmp.photoshop.DateCreated 2019-05-06"});
+}
+
+// exiv2's plain view of every Exif, IPTC and XMP property: key -> "type value".
+QMultiMap<QString, QString> allTags(const QString& path) {
+    QMultiMap<QString, QString> out;
+    static const QRegularExpression line(QStringLiteral("^(\\S+)\\s+(\\S+)\\s*(.*)$"));
+    for (const QString& l : QString::fromUtf8(tool("exiv2", {"-PEIXkyv", path})).split('\n')) {
+        const auto m = line.match(l);
+        if (m.hasMatch()) out.insert(m.captured(1), m.captured(2) + ' ' + m.captured(3).trimmed());
+    }
+    return out;
+}
+
+// exiftool's view of every tag the file holds, one "[group] name : value" line each (the file
+// system's own lines left out).
+QStringList exiftoolLines(const QString& path) {
+    QStringList out;
+    for (const QString& l : QString::fromUtf8(tool("exiftool", {"-a", "-G1", "-s", path})).split('\n'))
+        if (!l.isEmpty() && !l.startsWith("[System]")) out << l;
+    return out;
+}
+
+QString exiftoolValue(const QString& path, const QString& tag) {
+    return QString::fromUtf8(tool("exiftool", {"-s3", "-" + tag, path})).trimmed();
+}
+
+// exiftool's findings on the file: "Validate : OK" and its warnings.
+QStringList exiftoolValidation(const QString& path) {
+    return QString::fromUtf8(tool("exiftool", {"-validate", "-warning", "-a", "-s", path}))
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+// The PNG chunk types in file order.
+QStringList pngChunks(const QByteArray& png) {
+    QStringList out;
+    for (qsizetype i = 8; i + 12 <= png.size();) {
+        out << QString::fromLatin1(png.mid(i + 4, 4));
+        i += 12 + qsizetype(qFromBigEndian<quint32>(png.constData() + i));
+    }
+    return out;
+}
+
 // Tags a writer makes for the file's own structure, not copied from the source.
 bool isStructureTag(const QString& key) {
     static const QSet<QString> keys = {
@@ -129,7 +309,10 @@ bool isStructureTag(const QString& key) {
         // describes the source JPEG's chroma siting
         "Exif.Image.YCbCrPositioning",
         // made for non-ASCII IPTC text, so readers take it as UTF-8
-        "Iptc.Envelope.CharacterSet"};
+        "Iptc.Envelope.CharacterSet",
+        // where the file's layout puts things
+        "Exif.Photo.InteroperabilityTag", "Exif.Image.XMLPacket", "Exif.Image.ImageResources",
+        "Exif.MakerNote.Offset", "Exif.Photo.MakerNote"};
     return keys.contains(key) || key.startsWith("Exif.Thumbnail.");
 }
 
@@ -187,7 +370,173 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         QVERIFY(cameraJpeg(m_dir.path()));
         QVERIFY(scanTiff(m_dir.path()));
+        QVERIFY(richJpeg(m_dir.path()));
+        QVERIFY(xmpOnlyPng(m_dir.path()));
         QVERIFY(tags(m_dir.filePath("cam.jpg")).contains("Exif.Thumbnail.Compression"));
+        const QString rich = m_dir.filePath("rich.jpg");
+        QCOMPARE(exiftoolValue(rich, "Canon:OwnerName"), QString("Jane Doe"));
+        QCOMPARE(exiftoolValue(rich, "Photoshop:XResolution"), QString("300"));
+        QVERIFY(!exiftoolValue(rich, "Photoshop:PhotoshopThumbnail").isEmpty());
+        QCOMPARE(exiftoolValue(rich, "XMP-iptcExt:LocationCreatedGPSLatitude").left(2), QString("52"));
+    }
+
+    // Copying copies all: every Exif tag (the maker note's included), IPTC dataset and XMP
+    // property arrives with its stored type and value (1/3224 stays 1/3224), in every format that
+    // carries metadata. Only the size tags change, to the output's size; the thumbnails, which show
+    // the source's pixels, stay behind.
+    void copiesEverything_data() {
+        QTest::addColumn<QString>("format");
+        for (const QString& f : kFormats)
+            QTest::addRow("%s", qPrintable(f)) << f;
+    }
+    void copiesEverything() {
+        QFETCH(QString, format);
+        const QString src = m_dir.filePath("rich.jpg");
+        const QString out = convert(src, outDir(),
+                                    {"encodeFormat=" + format, "encodeResolution=1", "encoderencodeWidth=48",
+                                     "encoderencodeHeight=32"});
+        QVERIFY(!out.isEmpty());
+        const auto before = allTags(src);
+        const auto after = allTags(out);
+        static const QSet<QString> sizes = {"Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension",
+                                            "Xmp.exif.PixelXDimension", "Xmp.tiff.ImageWidth"};
+        for (const QString& key : before.uniqueKeys()) {
+            if (isStructureTag(key) || sizes.contains(key)) continue;
+            QVERIFY2(after.values(key) == before.values(key),
+                     qPrintable(key + ": " + after.values(key).join(", ") + " for " +
+                                before.values(key).join(", ")));
+        }
+        for (const QString& key : after.uniqueKeys())
+            QVERIFY2(before.contains(key) || isStructureTag(key), qPrintable("made up: " + key));
+        QCOMPARE(after.value("Exif.Photo.ExposureTime"), QString("Rational 1/3224"));
+        QCOMPARE(after.value("Exif.Photo.ExposureBiasValue"), QString("SRational -1/3"));
+        QCOMPARE(after.value("Exif.Photo.PixelXDimension"), QString("Long 48"));
+        QCOMPARE(after.value("Exif.Photo.PixelYDimension"), QString("Long 32"));
+        QCOMPARE(after.value("Xmp.exif.PixelXDimension"), QString("XmpText 48"));
+        QCOMPARE(after.value("Xmp.tiff.ImageWidth"), QString("XmpText 48"));
+
+        // An independent reader sees the same, the maker note and the UTF-8 IPTC text included.
+        QCOMPARE(exiftoolValue(out, "Canon:OwnerName"), QString("Jane Doe"));
+        QCOMPARE(exiftoolValue(out, "ExifIFD:ExposureTime"), QString("1/3224"));
+        QCOMPARE(exiftoolValue(out, "IPTC:City"), QString::fromUtf8("Köln"));
+        QCOMPARE(exiftoolValue(out, "XMP-dc:Subject"), QString::fromUtf8("Strand, Möwe"));
+        QVERIFY(exiftoolValue(out, "ThumbnailImage").isEmpty());
+        if (format == "1" || format == "9") {
+            // Photoshop's records stay, but not its thumbnail; the resolution is the output's, and
+            // the IPTC digest matches the IPTC written (exiftool warns when it does not).
+            QCOMPARE(exiftoolValue(out, "Photoshop:CopyrightFlag"), QString("True"));
+            QCOMPARE(exiftoolValue(out, "Photoshop:URL"), QString("https://example.org/rights"));
+            QCOMPARE(exiftoolValue(out, "Photoshop:XResolution"), QString("300"));
+            QVERIFY(!exiftoolValue(out, "Photoshop:IPTCDigest").isEmpty());
+            QVERIFY(exiftoolValue(out, "Photoshop:PhotoshopThumbnail").isEmpty());
+        }
+        if (format == "1") {
+            QCOMPARE(after.value("Exif.Image.YCbCrPositioning"), QString("Short 1"));
+            QCOMPARE(exiftoolValidation(out), QStringList{"Validate                        : OK"});
+        }
+    }
+
+    // A removal reaches every copy of its group: removing GPS leaves no GPS property in Exif, XMP
+    // or an IPTC location, removing IPTC takes IPTC Core and Extension of XMP along, Exif and TIFF
+    // their XMP counterparts. The other groups stay.
+    void removalReachesEveryCopy_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("gone"); // no exiftool line may match
+        QTest::addColumn<QString>("kept"); // and one must
+        struct Removal {
+            const char* setting;
+            const char* gone;
+            const char* kept;
+        };
+        const Removal removals[] = {
+            {"encoderencoderemoveGPS", "(?i)gps", "^\\[XMP-dc\\]\\s+Title"},
+            {"encoderencoderemoveIPTC",
+             "^\\[(IPTC|XMP-iptcCore|XMP-iptcExt|XMP-dc)\\]|^\\[XMP-photoshop\\]\\s+(City|DateCreated)|"
+             "IPTCDigest",
+             "^\\[XMP-xmp\\]\\s+Rating"},
+            {"encodeencoderemoveEXIF",
+             "^\\[(ExifIFD|Canon|InteropIFD|XMP-exifEX|XMP-aux)\\]|^\\[XMP-exif\\]\\s++(?!GPS)|^\\[XMP-xmp\\]"
+             "\\s+CreateDate",
+             "^\\[XMP-exif\\]\\s+GPSLatitude"},
+            {"encoderencoderemoveTIFF",
+             "^\\[IFD0\\]\\s+(Make|Model|Software|ModifyDate|Artist|Copyright)\\b|^\\[XMP-tiff\\]|"
+             "^\\[XMP-xmp\\]\\s+(ModifyDate|CreatorTool)",
+             "^\\[ExifIFD\\]\\s+ExposureTime"}};
+        for (const QString& f : kFormats)
+            for (const Removal& r : removals)
+                QTest::addRow("rich jpeg -> %s, %s", qPrintable(f), r.setting)
+                    << "rich.jpg" << f << QString(r.setting) << QString(r.gone) << QString(r.kept);
+        for (const char* f : {"1", "2"})
+            QTest::addRow("xmp-only png -> %s, GPS", f)
+                << "xmp.png" << QString(f) << QString(removals[0].setting) << QString(removals[0].gone)
+                << QString(removals[0].kept);
+    }
+    void removalReachesEveryCopy() {
+        QFETCH(QString, source);
+        QFETCH(QString, format);
+        QFETCH(QString, setting);
+        QFETCH(QString, gone);
+        QFETCH(QString, kept);
+        const QString out =
+            convert(m_dir.filePath(source), outDir(), {"encodeFormat=" + format, setting + "=1"});
+        QVERIFY(!out.isEmpty());
+        const QRegularExpression goneLine(gone), keptLine(kept);
+        const QStringList lines = exiftoolLines(out);
+        for (const QString& l : lines)
+            QVERIFY2(!goneLine.match(l).hasMatch(), qPrintable("kept: " + l));
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString& l) { return keptLine.match(l).hasMatch(); }),
+                 qPrintable(lines.join('\n')));
+    }
+
+    // A new original date reaches every date the copies carry (Exif, XMP, IPTC), each in its own
+    // form and with the time zone it stated: no viewer goes on showing the old date.
+    void newDateEverywhere_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("format");
+        for (const QString& f : kFormats)
+            QTest::addRow("rich jpeg -> %s", qPrintable(f)) << "rich.jpg" << f;
+        for (const char* f : {"1", "2"})
+            QTest::addRow("xmp-only png -> %s", f) << "xmp.png" << QString(f);
+    }
+    void newDateEverywhere() {
+        QFETCH(QString, source);
+        QFETCH(QString, format);
+        const QString out =
+            convert(m_dir.filePath(source), outDir(), {"encodeFormat=" + format, "encodereChangeDate=1"},
+                    "2014-03-05 15:04:05");
+        QVERIFY(!out.isEmpty());
+        static const QRegularExpression oldDate(QStringLiteral("2019[:-]05[:-]06"));
+        for (const QString& l : exiftoolLines(out))
+            QVERIFY2(!oldDate.match(l).hasMatch(), qPrintable(l));
+        QCOMPARE(exiftoolValue(out, "XMP-exif:DateTimeOriginal").left(19), QString("2014:03:05 15:04:05"));
+        QCOMPARE(exiftoolValue(out, "XMP-xmp:CreateDate").left(19), QString("2014:03:05 15:04:05"));
+        QCOMPARE(exiftoolValue(out, "XMP-photoshop:DateCreated").left(19), QString("2014:03:05 15:04:05"));
+        if (source == "rich.jpg") {
+            QCOMPARE(exiftoolValue(out, "ExifIFD:DateTimeOriginal"), QString("2014:03:05 15:04:05"));
+            QCOMPARE(exiftoolValue(out, "XMP-exif:DateTimeOriginal"), QString("2014:03:05 15:04:05+02:00"));
+            QCOMPARE(exiftoolValue(out, "IPTC:DateCreated"), QString("2014:03:05"));
+            QCOMPARE(exiftoolValue(out, "IPTC:TimeCreated"), QString("15:04:05+02:00"));
+        }
+    }
+
+    // A PNG's Exif is in the standard eXIf chunk, before the image data, where browsers, vips and
+    // exiftool look for it; no second copy goes into a text chunk.
+    void pngExifInItsOwnChunk() {
+        const QString out = convert(m_dir.filePath("rich.jpg"), outDir(), {"encodeFormat=2"});
+        QVERIFY(!out.isEmpty());
+        const QByteArray png = fixtures::readBytes(out);
+        const QStringList chunks = pngChunks(png);
+        QCOMPARE(chunks.count("eXIf"), 1);
+        QVERIFY2(chunks.indexOf("eXIf") < chunks.indexOf("IDAT"), qPrintable(chunks.join(' ')));
+        QVERIFY(!png.contains("Raw profile type exif"));
+        const QString header = QString::fromUtf8(tool("vipsheader", {"-a", out}));
+        QVERIFY2(header.contains("exif-ifd2-ExposureTime: 1/3224"), qPrintable(header));
+        QVERIFY2(header.contains("exif-ifd0-Make: Canon"), qPrintable(header));
+        QCOMPARE(exiftoolValue(out, "ExifIFD:ExposureTime"), QString("1/3224"));
+        QCOMPARE(exiftoolValue(out, "Canon:OwnerName"), QString("Jane Doe"));
     }
 
     // Every source tag arrives once with its value; nothing the source lacked is made up. The pixel
@@ -231,23 +580,31 @@ private Q_SLOTS:
             QCOMPARE(after.value("Exif.Photo.PixelYDimension"), QString("Long 42"));
         }
         QVERIFY(!after.contains("Exif.Thumbnail.Compression"));
-        // Readers see the upright tag too.
-        // (ImageMagick reads no Exif orientation from JPEG 2000 or PSD; exiv2 showed the tag above.)
-        if (source == "cam.jpg" && format != "7" && format != "9")
+        // Readers see the upright tag too. (ImageMagick 6 reads no Exif orientation from JPEG 2000,
+        // PSD or a PNG's eXIf chunk; exiv2 showed the tag above, and vips reads the PNG's.)
+        if (source == "cam.jpg" && format == "2")
+            QCOMPARE(QString::fromUtf8(tool("vipsheader", {"-f", "orientation", out})).trimmed(),
+                     QString("1"));
+        else if (source == "cam.jpg" && format != "7" && format != "9")
             QCOMPARE(QString::fromUtf8(tool("identify", {"-format", "%[orientation]", out + "[0]"})),
                      QString("TopLeft"));
     }
 
-    // Without "Copy all Tag data" nothing of the source's metadata is written.
+    // Without "Copy all Tag data" nothing of the source's metadata is written: no Exif, IPTC,
+    // XMP, maker note or Photoshop record.
     void copyExifOff_data() {
+        QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("format");
-        for (const QString& f : kFormats)
-            QTest::addRow("%s", qPrintable(f)) << f;
+        for (const QString& f : kFormats) {
+            QTest::addRow("camera jpeg -> %s", qPrintable(f)) << "cam.jpg" << f;
+            QTest::addRow("rich jpeg -> %s", qPrintable(f)) << "rich.jpg" << f;
+        }
     }
     void copyExifOff() {
+        QFETCH(QString, source);
         QFETCH(QString, format);
         const QString out =
-            convert(m_dir.filePath("cam.jpg"), outDir(), {"encodeFormat=" + format, "copyEXIF=0"});
+            convert(m_dir.filePath(source), outDir(), {"encodeFormat=" + format, "copyEXIF=0"});
         QVERIFY(!out.isEmpty());
         for (const QString& key : tags(out).uniqueKeys()) {
             QVERIFY2(!key.startsWith("Exif.Photo.") && !key.startsWith("Exif.GPSInfo.") &&
@@ -255,6 +612,11 @@ private Q_SLOTS:
                      qPrintable(key));
             QVERIFY2(key != "Exif.Image.Make" && key != "Exif.Image.Artist", qPrintable(key));
         }
+        static const QRegularExpression copied(
+            QStringLiteral("^\\[(XMP-\\w+|IPTC|ExifIFD|GPS|InteropIFD|Canon)\\]|CopyrightFlag|URL|"
+                           "PhotoshopThumbnail|IPTCDigest"));
+        for (const QString& l : exiftoolLines(out))
+            QVERIFY2(!copied.match(l).hasMatch(), qPrintable(l));
     }
 
     // A new DPI reaches every place a reader looks, in agreement, whatever unit the source used.
@@ -267,6 +629,7 @@ private Q_SLOTS:
             QTest::addRow("camera jpeg -> %s, 300", f) << "cam.jpg" << QString(f) << "300" << 300.0;
             QTest::addRow("cm tiff -> %s, 200", f) << "scan.tif" << QString(f) << "200" << 200.0;
             QTest::addRow("cm tiff -> %s, kept", f) << "scan.tif" << QString(f) << "" << 300.0;
+            QTest::addRow("rich jpeg -> %s, 150", f) << "rich.jpg" << QString(f) << "150" << 150.0;
         }
     }
     void newDpi() {
@@ -286,10 +649,20 @@ private Q_SLOTS:
         if (format == "1" || format == "2")
             QVERIFY2(std::fabs(containerDpi(out) - dpi) < 0.05,
                      qPrintable(QString::number(containerDpi(out))));
+        // So do XMP's and Photoshop's own statements of it.
+        if (source == "rich.jpg") {
+            QCOMPARE(exiftoolValue(out, "XMP-tiff:XResolution"), QString::number(dpi));
+            if (format == "1" || format == "9")
+                QCOMPARE(exiftoolValue(out, "Photoshop:XResolution"), QString::number(dpi));
+        }
     }
 
-    // A new date sets the three Exif/TIFF date-times and no other date.
-    void newDate_data() { copyExifOff_data(); }
+    // A new date sets the three Exif/TIFF date-times and IPTC's date created, and no other date.
+    void newDate_data() {
+        QTest::addColumn<QString>("format");
+        for (const QString& f : kFormats)
+            QTest::addRow("%s", qPrintable(f)) << f;
+    }
     void newDate() {
         QFETCH(QString, format);
         const QString src = m_dir.filePath("cam.jpg");
@@ -304,6 +677,9 @@ private Q_SLOTS:
             before.remove(key);
             after.remove(key);
         }
+        QCOMPARE(after.value("Iptc.Application2.DateCreated"), QString("Date 2014-03-05"));
+        before.remove("Iptc.Application2.DateCreated");
+        after.remove("Iptc.Application2.DateCreated");
         for (const QString& key : before.uniqueKeys())
             if (key.contains("Date")) QCOMPARE(after.values(key), before.values(key));
     }
@@ -353,7 +729,8 @@ private Q_SLOTS:
         QCOMPARE(after.value("Exif.Image.Orientation"), QString("Short top, left"));
     }
 
-    // Legacy IPTC text without a character-set marker is Latin-1: it must not turn into U+FFFD.
+    // Legacy IPTC text without a character-set marker is Latin-1: it goes out as it came, and
+    // readers still see its accented letters (not U+FFFD).
     void latin1Iptc() {
         const QString src = m_dir.filePath("latin1.jpg");
         QFile::remove(src);
@@ -365,8 +742,10 @@ private Q_SLOTS:
         QVERIFY(fixtures::readBytes(src).contains("M\xFCnchen"));
         const QString out = convert(src, outDir(), {"encodeFormat=1"});
         QVERIFY(!out.isEmpty());
-        QCOMPARE(tags(out).value("Iptc.Application2.City"), QString::fromUtf8("String München"));
-        QCOMPARE(tags(out).value("Iptc.Envelope.CharacterSet").isEmpty(), false);
+        QVERIFY(fixtures::readBytes(out).contains("M\xFCnchen"));
+        QVERIFY(!tags(out).contains("Iptc.Envelope.CharacterSet"));
+        QCOMPARE(QString::fromUtf8(tool("exiftool", {"-s3", "-IPTC:City", out})).trimmed(),
+                 QString::fromUtf8("München"));
     }
 };
 

@@ -1,11 +1,15 @@
 #include "imaging/SourceFixtures.h"
 
+#include "imaging/ImageDestination.h"
 #include "imaging/ImageSource.h"
 #include "imaging/Metadata.h"
 #include "imaging/PropertyKeys.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace imaging;
 using platform::Dictionary;
@@ -178,6 +182,44 @@ private Q_SLOTS:
         // The embedded profile is not metadata exiv2 replaces.
         QVERIFY(
             ImageSource(path).propertiesAtIndex(0)->value(Key::ProfileName).toString().startsWith("sRGB"));
+    }
+
+    // Files whose XMP uses schemas exiv2 has never seen, copied on several threads at once: each
+    // file's schema is registered in exiv2's one registry for the process while the others parse
+    // and write theirs. Every copy keeps its own properties.
+    void xmpOfUnknownSchemasOnSeveralThreads() {
+        constexpr int kFiles = 8;
+        for (int i = 0; i < kFiles; ++i) {
+            const QString src = file(QStringLiteral("schema%1.jpg").arg(i));
+            fixtures::gradient(16, 12).jpegsave(src.toUtf8().constData());
+            QVERIFY(!fixtures::run("exiv2",
+                                   {"-M", QStringLiteral("reg studio%1 http://example.org/studio%1/").arg(i),
+                                    "-M", QStringLiteral("set Xmp.studio%1.Shoot Session %1").arg(i), "-M",
+                                    "set Xmp.dc.title lang=x-default Am Hafen", src})
+                         .isNull());
+        }
+        std::atomic<int> written{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kFiles; ++i)
+            threads.emplace_back([this, i, &written] {
+                const ImageSource src(file(QStringLiteral("schema%1.jpg").arg(i)));
+                const auto image = src.createImageAtIndex(0);
+                if (!image) return;
+                ImageDestination dest(file(QStringLiteral("schema%1-out.jpg").arg(i)), Type::JPEG);
+                dest.addImageAndMetadata(*image, src.metadataAtIndex(0), src.propertiesAtIndex(0));
+                if (dest.finalize()) ++written;
+            });
+        for (std::thread& t : threads)
+            t.join();
+        QCOMPARE(written.load(), kFiles);
+        for (int i = 0; i < kFiles; ++i) {
+            const QString tags = exivTags(file(QStringLiteral("schema%1-out.jpg").arg(i)));
+            QVERIFY2(tags.contains(QRegularExpression(
+                         QStringLiteral("Xmp.studio%1.Shoot\\s+XmpText\\s+\\d+\\s+Session %1$").arg(i),
+                         QRegularExpression::MultilineOption)),
+                     qPrintable(tags));
+            QVERIFY(tags.contains(QLatin1String("Am Hafen")));
+        }
     }
 
     void formatsWithoutMetadataAreLeftAlone() {

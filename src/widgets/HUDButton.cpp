@@ -18,16 +18,17 @@ void HUDButton::paintEvent(QPaintEvent*) {
     const QImage& left = mPushed ? BundleResources::butleftpush() : BundleResources::butleftactive();
     const QImage& middle = mPushed ? BundleResources::butmiddlepush() : BundleResources::butmiddleactive();
     const QImage& right = mPushed ? BundleResources::butrightpush() : BundleResources::butrightactive();
-    if (!left.isNull()) painter.drawImage(0, 0, left);
-    if (!middle.isNull())
-        for (int x = 10; x <= w - 11; ++x)
-            painter.drawImage(x, 0, middle);
-    if (!right.isNull()) painter.drawImage(w - 10, 0, right);
+    // The art is drawn at the button's own height, so a shorter button keeps its bottom rim.
+    const int h = height();
+    hud::drawPiece(painter, 0, h, left);
+    for (int x = 10; x <= w - 11; ++x)
+        hud::drawPiece(painter, x, h, middle);
+    hud::drawPiece(painter, w - 10, h, right);
     painter.setPen(QColor(240, 240, 240));
     painter.setFont(font());
     // Centred without clipping: a caption wider than the button overflows both caps.
     const double textWidth = painter.fontMetrics().horizontalAdvance(mCaption);
-    painter.drawText(QPoint(hud::truncToInt(w / 2.0 - textWidth / 2.0), 13), mCaption);
+    painter.drawText(QPoint(hud::truncToInt(w / 2.0 - textWidth / 2.0), hud::captionBaseline(h)), mCaption);
 }
 
 void HUDButton::mousePressEvent(QMouseEvent* event) {

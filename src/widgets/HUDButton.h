@@ -1,8 +1,8 @@
 #pragma once
 // HUDButton: the push button of the dark HUD look, painted from three bundle pictures (left cap,
-// repeated middle, right cap) with a centred caption. A mouse-down shows the pushed look for 10 ms;
-// Action is raised at the matching mouse-up, wherever the pointer is then. Nothing else raises it.
-// No disabled look (Qt delivers no clicks to a disabled button). GUI thread only.
+// repeated middle, right cap) drawn at the button's own height, with a centred caption. A mouse-down shows
+// the pushed look for 10 ms; Action is raised at the matching mouse-up, wherever the pointer is then. Nothing
+// else raises it. No disabled look (Qt delivers no clicks to a disabled button). GUI thread only.
 
 #include <QString>
 #include <QWidget>

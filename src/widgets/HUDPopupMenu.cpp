@@ -3,10 +3,38 @@
 #include "widgets/BundleResources.h"
 #include "widgets/HUDStyle.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
+
+namespace {
+
+// A menu that asks for no more height than it may take, so it opens at the point it is given (a
+// taller request is moved to the top of the screen) and scrolls what does not fit.
+class ColumnMenu : public QMenu {
+public:
+    QSize sizeHint() const override {
+        QSize s = QMenu::sizeHint();
+        s.setHeight(qMin(s.height(), maximumHeight()));
+        return s;
+    }
+};
+
+} // namespace
+
+int HUDPopupMenu::menuHeightLimit(const QPoint& at) {
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return QWIDGETSIZE_MAX;
+    const QRect avail = screen->availableGeometry();
+    // The room below the control, but never so little that a short list is cut: then the menu
+    // moves up as far as it needs.
+    const int below = avail.bottom() + 1 - at.y();
+    return qMax(1, qMin(avail.height(), qMax(below, kMinMenuHeight)));
+}
 
 HUDPopupMenu::HUDPopupMenu(QWidget* parent) : QWidget(parent) {
     setFont(hud::font(hud::kPopupTextPixelSize));
@@ -79,14 +107,15 @@ void HUDPopupMenu::paintEvent(QPaintEvent*) {
         mPushed ? BundleResources::hudpopupmiddlepush() : BundleResources::hudpopupmiddleactive();
     const QImage& right =
         mPushed ? BundleResources::hudpopuprightpush() : BundleResources::hudpopuprightactive();
-    if (!left.isNull()) painter.drawImage(0, 0, left);
-    if (!middle.isNull())
-        for (int x = 6; x <= w - 20; ++x)
-            painter.drawImage(x, 0, middle);
-    if (!right.isNull()) painter.drawImage(w - 19, 0, right);
+    // The art is drawn at the popup's own height, so a taller or shorter popup keeps its rim.
+    const int h = height();
+    hud::drawPiece(painter, 0, h, left);
+    for (int x = 6; x <= w - 20; ++x)
+        hud::drawPiece(painter, x, h, middle);
+    hud::drawPiece(painter, w - 19, h, right);
     painter.setPen(hud::captionColor(isEnabled()));
     painter.setFont(font());
-    hud::drawCondensed(painter, 10, 13, w - 25, ActiveName_);
+    hud::drawCondensed(painter, 10, hud::captionBaseline(h), w - 25, ActiveName_);
 }
 
 void HUDPopupMenu::mousePressEvent(QMouseEvent* event) {
@@ -99,17 +128,21 @@ void HUDPopupMenu::mousePressEvent(QMouseEvent* event) {
     update();
 
     // Built anew from InitialValue at every click.
-    QMenu menu; // unparented: the popup may be deleted by a handler while the menu is open
+    ColumnMenu menu; // unparented: the popup may be deleted by a handler while the menu is open
     menu.setFont(hud::font(12));
-    menu.setStyleSheet(QStringLiteral(
-        "QMenu { background-color: rgba(30, 30, 30, 235); color: #f0f0f0; border: 1px solid #5a5a5a; }"
-        "QMenu::item { padding: 3px 18px 3px 22px; }"
-        "QMenu::item:selected { background-color: rgba(90, 120, 180, 220); }"));
+    // A long list (every installed font) scrolls in one column instead of spreading into columns.
+    menu.setStyleSheet(
+        QStringLiteral("QMenu { menu-scrollable: 1; background-color: rgba(30, 30, 30, 235); color: #f0f0f0;"
+                       " border: 1px solid #5a5a5a; }"
+                       "QMenu::item { padding: 3px 18px 3px 22px; }"
+                       "QMenu::item:selected { background-color: rgba(90, 120, 180, 220); }"));
     const int rows = hud::countFields(InitialValue_);
     const QStringList fields = rows > 0 ? InitialValue_.split(QLatin1Char('\r')) : QStringList();
     QAction* current = nullptr;
     for (int r = 0; r < rows; ++r) {
-        QAction* action = menu.addAction(fields.at(r));
+        // Rows show their text as it stands: "&" is no accelerator mark here.
+        QAction* action =
+            menu.addAction(QString(fields.at(r)).replace(QLatin1Char('&'), QLatin1String("&&")));
         action->setData(r);
         action->setCheckable(true);
         action->setChecked(r == mListIndex);
@@ -118,8 +151,10 @@ void HUDPopupMenu::mousePressEvent(QMouseEvent* event) {
     // Keys move on from the selected row, as in a list choice.
     if (current) menu.setActiveAction(current);
 
+    const QPoint at = menuPosition();
+    menu.setMaximumHeight(menuHeightLimit(at));
     QPointer<HUDPopupMenu> self(this);
-    QAction* chosen = rows > 0 ? menu.exec(menuPosition()) : nullptr;
+    QAction* chosen = rows > 0 ? menu.exec(at) : nullptr;
     if (!self) return;
     mPushed = false;
     update();

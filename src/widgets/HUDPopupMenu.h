@@ -8,7 +8,9 @@
 // further assignments to ListIndex are ignored; it is cleared when the handler returns, also by an
 // exception. A ListIndex outside the rows is kept as given: no text is shown and no row is marked.
 // A menu choice takes the index of the chosen row (rows that differ only in case stay apart).
-// A Change handler may delete the popup: nothing of it is touched after. GUI thread only.
+// A Change handler may delete the popup: nothing of it is touched after. The menu opens at the
+// control as one column, scrolling when its rows do not fit below; rows show their text as it
+// stands ("&" included). The pictures are drawn at the control's own height. GUI thread only.
 
 #include <QPoint>
 #include <QString>
@@ -47,6 +49,10 @@ public:
 
     // Screen point where the menu opens: 2 right of and 6 below the control's top-left corner.
     QPoint menuPosition() const;
+    // The tallest menu opened at screen point at: the room below it on its screen, at least
+    // kMinMenuHeight (then the menu moves up), at most the screen. Rows beyond it scroll.
+    static int menuHeightLimit(const QPoint& at);
+    static constexpr int kMinMenuHeight = 240;
 
 Q_SIGNALS:
     void Change();

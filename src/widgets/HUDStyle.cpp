@@ -51,6 +51,18 @@ QString rowAt(const QString& rows, int index) {
     return nthField(rows, index + 1);
 }
 
+void drawPiece(QPainter& painter, int x, int height, const QImage& piece) {
+    if (piece.isNull() || height <= 0) return;
+    if (piece.height() == height)
+        painter.drawImage(x, 0, piece);
+    else
+        painter.drawImage(QRect(x, 0, piece.width(), height), piece);
+}
+
+int captionBaseline(int height) {
+    return truncToInt(height / 2.0 + 3.0);
+}
+
 int truncToInt(double v) {
     if (std::isnan(v)) return 0;
     if (v >= double(INT_MAX)) return INT_MAX;

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,12 @@ int countFields(const QString& rows);
 QString nthField(const QString& rows, int n);
 // Row index counted from 0 (field index + 1); empty for any index outside the rows, INT_MAX included.
 QString rowAt(const QString& rows, int index);
+
+// Draws a bundle picture stretched to height (its own width kept), so art made 20 high fits a
+// control of any height with its bottom border. A null picture draws nothing.
+void drawPiece(QPainter& painter, int x, int height, const QImage& piece);
+// Caption baseline for a control of this height: 13 at the art's own 20.
+int captionBaseline(int height);
 
 // Real to whole number, dropping the fraction (toward zero); NaN gives 0, out of range saturates.
 int truncToInt(double v);

@@ -4,6 +4,7 @@
 #include "widgets/HUDBackground.h"
 #include "widgets/HUDButton.h"
 #include "widgets/HUDLine.h"
+#include "widgets/HUDPopupMenu.h"
 #include "widgets/HUDTextField.h"
 #include "widgets/ViewAlpha.h"
 
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void buttonRaisesAtRelease_data();
     void buttonRaisesAtRelease();
     void buttonLooksTheSameDisabled();
+    void artDrawnAtTheControlsHeight_data();
+    void artDrawnAtTheControlsHeight();
     void backgroundTiles_data();
     void backgroundTiles();
     void backgroundPixels();
@@ -144,6 +147,34 @@ void TestHUDControls::buttonLooksTheSameDisabled() {
     }
     disabled.setEnabled(false);
     QCOMPARE(hudtest::render(&disabled), hudtest::render(&enabled));
+}
+
+void TestHUDControls::artDrawnAtTheControlsHeight_data() {
+    QTest::addColumn<bool>("popup");
+    QTest::addColumn<int>("height");
+    // The settings window's Preview button is 18 high, Edit Cropping 24, its popups 23.
+    QTest::newRow("button 18") << false << 18;
+    QTest::newRow("button 20") << false << 20;
+    QTest::newRow("button 24") << false << 24;
+    QTest::newRow("popup 18") << true << 18;
+    QTest::newRow("popup 23") << true << 23;
+}
+
+void TestHUDControls::artDrawnAtTheControlsHeight() {
+    QFETCH(bool, popup);
+    QFETCH(int, height);
+    HUDButton button;
+    HUDPopupMenu menu;
+    QWidget* control = popup ? static_cast<QWidget*>(&menu) : &button;
+    control->resize(100, height);
+    const QImage image = hudtest::render(control);
+    // The light rim shows within the last three rows, and nothing is cut off below it.
+    auto rim = [&](int y) {
+        const QColor c = image.pixelColor(40, y);
+        return c.alpha() > 0 && c.value() > 120;
+    };
+    QVERIFY2(rim(height - 1) || rim(height - 2) || rim(height - 3), "bottom rim missing");
+    QVERIFY2(rim(0) || rim(1) || rim(2), "top rim missing");
 }
 
 void TestHUDControls::backgroundTiles_data() {

@@ -3,6 +3,7 @@
 #include "widgets/HUDPopupMenu.h"
 
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void menuByKeys();
     void rowsDifferingOnlyInCase();
     void menuPosition();
+    void longMenuScrollsInOneColumnAtTheControl();
+    void ampersandShownAsItStands();
     void textColourFollowsEnabled_data();
     void textColourFollowsEnabled();
 };
@@ -227,6 +230,56 @@ void TestHUDPopupMenu::menuPosition() {
     const QPoint origin = window.mapToGlobal(QPoint(0, 0)); // the content area's screen position
     QCOMPARE(popup->menuPosition(), origin + QPoint(162, 111));
     if (origin == QPoint(300, 200)) QCOMPARE(popup->menuPosition(), QPoint(462, 311));
+}
+
+void TestHUDPopupMenu::longMenuScrollsInOneColumnAtTheControl() {
+    // "System" and every installed font: far more rows than the screen holds.
+    QStringList fonts{"System"};
+    for (int i = 0; i < 400; ++i)
+        fonts << QString("Font Family %1").arg(i);
+    QWidget window;
+    window.resize(400, 548);
+    auto* popup = new HUDPopupMenu(&window);
+    popup->setGeometry(187, 264, 191, 20);
+    popup->setInitialValue(fonts.join('\r'));
+    popup->open();
+    window.move(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint at = popup->menuPosition();
+    const QRect screen = window.screen()->availableGeometry();
+    QRect geometry;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            geometry = menu->geometry();
+            menu->close();
+        }
+    });
+    hudtest::press(popup);
+    QVERIFY(geometry.isValid());
+    QCOMPARE(geometry.topLeft(), at);              // opens at the control, not at the top
+    QVERIFY(geometry.bottom() <= screen.bottom()); // the rest scrolls
+    QVERIFY2(geometry.width() < 300, "rows spread over several columns");
+}
+
+void TestHUDPopupMenu::ampersandShownAsItStands() {
+    HUDPopupMenu popup;
+    popup.setInitialValue("Disabled\rBlack & White\rSepia");
+    popup.open();
+    QSignalSpy spy(&popup, &HUDPopupMenu::Change);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            shown << a->iconText();       // the text as the menu shows it
+        QTest::keyClick(menu, Qt::Key_W); // no accelerator: W picks nothing
+        if (menu->isVisible()) menu->close();
+    });
+    hudtest::press(&popup);
+    QCOMPARE(shown, QStringList({"Disabled", "Black & White", "Sepia"}));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(popup.ListIndex(), 0);
 }
 
 void TestHUDPopupMenu::textColourFollowsEnabled_data() {

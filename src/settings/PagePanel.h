@@ -17,4 +17,8 @@ public:
     void setPanelCount(int count);
     // The page widget, or null outside the pages.
     QWidget* page(int index) const { return widget(index); }
+
+protected:
+    // Every page covers the whole panel from the start, before any layout pass.
+    void resizeEvent(QResizeEvent* event) override;
 };

@@ -51,7 +51,7 @@ public:
     static void destroyInstance();
 
     // The date picker of the Tags page, built when its host asks for its view (at creation).
-    QDateTimeEdit* n3 = nullptr;
+    QPointer<QDateTimeEdit> n3;
     // Pixel size of the reference image, set by the main window's Image Settings command; the
     // resolution-unit table fills empty width and height fields with it.
     qint32 iniWidth = 0;

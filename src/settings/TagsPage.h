@@ -1,8 +1,12 @@
 #pragma once
-// The Tags page (page 1 of PagePanel3): metadata copy and removal, and the new original date with
-// its date picker n3.
+// The Tags page (page 1 of PagePanel3): whether the source's metadata is copied, which groups are
+// removed from the copy, and whether a new original date is written, with the date picker n3.
+// Only the picker's host has a handler; nothing on the page dims another control.
 
 #include "settings/SettingsPage.h"
+
+class QWidget;
+class ViewHost;
 
 namespace settings {
 
@@ -11,6 +15,10 @@ class TagsPage : public SettingsPage {
 public:
     using SettingsPage::SettingsPage;
     void addControls(ControlTable& table) override;
+
+    // Builds the date picker filling the host, set to now, keeps it in the window's n3 and mirrors
+    // its value into GlobalProperties::setDateValue from then on.
+    QWidget* CocoaControlMBS1_GetView(ViewHost& host);
 };
 
 } // namespace settings

@@ -155,7 +155,8 @@ bool tabIcons(const QString& folder) {
 bool selectorAndSwitch(const QString& folder) {
     auto sw = [](bool on) {
         return [on](QPainter& p) {
-            // 74 x 32 (drawn at half size): the knob rests on the "ON" side when the preview is on.
+            // 74 x 32 (drawn at half size). The left picture has the knob left, by "OFF" (the preview
+            // leaves the adjustments out); the right one has it right, by "ON".
             const QRectF track(1, 1, 72, 30);
             p.setPen(QPen(QColor(200, 200, 200, 170), 2));
             p.setBrush(on ? QColor(70, 120, 200, 220) : QColor(25, 25, 25, 210));
@@ -174,8 +175,8 @@ bool selectorAndSwitch(const QString& folder) {
                     p.setBrush(QColor(255, 255, 255, 36));
                     p.drawRoundedRect(QRectF(0.5, 0.5, 66, 53), 6, 6);
                 }) &&
-           make(folder, "HUD2-tools-switchLeft-N@2x.tiff", 74, 32, sw(true)) &&
-           make(folder, "HUD2-tools-switchRight-N@2x.tiff", 74, 32, sw(false));
+           make(folder, "HUD2-tools-switchLeft-N@2x.tiff", 74, 32, sw(false)) &&
+           make(folder, "HUD2-tools-switchRight-N@2x.tiff", 74, 32, sw(true));
 }
 
 bool mainWindow(const QString& folder) {

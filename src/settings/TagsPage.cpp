@@ -8,6 +8,8 @@
 #include "widgets/HUDStyle.h"
 
 #include <QDateTimeEdit>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace settings {
 
@@ -16,6 +18,41 @@ namespace {
 Place tags(int l, int t, int w, int h) {
     return onPage("PagePanel3", 1, l, t, w, h);
 }
+
+// The picker's stepper in the HUD look: light arrows on a dark rounded key; the upper half steps
+// the chosen part of the date up, the lower half down.
+class DateStepper : public QWidget {
+public:
+    explicit DateStepper(QDateTimeEdit* picker) : QWidget(picker), picker_(picker) {
+        setCursor(Qt::ArrowCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(205, 205, 205, 170), 1.0));
+        p.setBrush(QColor(40, 40, 40, 215));
+        p.drawRoundedRect(QRectF(0.5, 0.5, width() - 1.0, height() - 1.0), 3, 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(235, 235, 235));
+        const qreal cx = width() / 2.0, mid = height() / 2.0;
+        p.drawPolygon(
+            QPolygonF({QPointF(cx - 3, mid - 2), QPointF(cx + 3, mid - 2), QPointF(cx, mid - 5.5)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(cx - 3, mid + 2), QPointF(cx + 3, mid + 2), QPointF(cx, mid + 5.5)}));
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return event->ignore();
+        if (event->position().y() < height() / 2.0)
+            picker_->stepUp();
+        else
+            picker_->stepDown();
+    }
+
+private:
+    QDateTimeEdit* picker_;
+};
 
 } // namespace
 
@@ -62,15 +99,17 @@ QWidget* TagsPage::CocoaControlMBS1_GetView(ViewHost& host) {
     picker->setDateTime(QDateTime::currentDateTime());
     picker->setFrame(false);
     picker->setFont(hud::font(11));
-    // White text straight on the dark page; the stepper keeps its own look.
+    // White text straight on the dark page, with a stepper of the HUD look at the right.
     QPalette pal = picker->palette();
     pal.setColor(QPalette::Text, Qt::white);
     pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::Button, QColor(60, 60, 62));
-    pal.setColor(QPalette::ButtonText, QColor(230, 230, 230));
     pal.setColor(QPalette::Highlight, QColor(120, 150, 200, 160));
     picker->setPalette(pal);
     picker->setAutoFillBackground(false);
+    picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    auto* stepper = new DateStepper(picker);
+    stepper->setObjectName(QStringLiteral("stepper"));
+    stepper->setGeometry(host.width() - 13, 1, 12, host.height() - 2);
     // The engine thread reads the date from the shared mirror, never from the widget.
     GlobalProperties::setDateValue(picker->dateTime());
     connect(picker, &QDateTimeEdit::dateTimeChanged, picker,

@@ -23,9 +23,21 @@ QColor captionColor(bool enabled) {
 
 void drawCondensed(QPainter& painter, int x, int baseline, int wrapWidth, const QString& text) {
     if (text.isEmpty()) return;
-    QString shown = text;
-    if (wrapWidth > 0) shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, wrapWidth);
-    painter.drawText(QPoint(x, baseline), shown);
+    if (wrapWidth <= 0) {
+        painter.drawText(QPoint(x, baseline), text);
+        return;
+    }
+    const QFont before = painter.font();
+    painter.setFont(fittingFont(before, text, wrapWidth));
+    painter.drawText(QPoint(x, baseline), painter.fontMetrics().elidedText(text, Qt::ElideRight, wrapWidth));
+    painter.setFont(before);
+}
+
+QFont fittingFont(const QFont& font, const QString& text, int width) {
+    if (QFontMetrics(font).horizontalAdvance(text) <= width) return font;
+    QFont condensed = font;
+    condensed.setStretch(QFont::Condensed);
+    return condensed;
 }
 
 void runEventLoopFor(int ms) {

@@ -22,8 +22,11 @@ QFont font(int pixelSize = kDefaultTextPixelSize);
 // Caption colour: RGB 240 enabled, RGB 140 disabled.
 QColor captionColor(bool enabled);
 
-// Draws text at a baseline; with wrapWidth > 0 a wider text is shortened on one line.
+// Draws text at a baseline; with wrapWidth > 0 a wider text is first set condensed and, if it is
+// still too wide, shortened on one line.
 void drawCondensed(QPainter& painter, int x, int baseline, int wrapWidth, const QString& text);
+// The font drawCondensed sets text in: font itself when the text fits width, else its condensed form.
+QFont fittingFont(const QFont& font, const QString& text, int width);
 
 // Runs the event loop for ms milliseconds with user input held back, so a pushed look gets painted
 // without letting another click re-enter the control.

@@ -246,6 +246,12 @@ void TestOutputPages::dateMirrorFollowsThePicker() {
     QTest::keyClick(picker, Qt::Key_Up);
     QCOMPARE(picker->date().year(), year + 1);
     QCOMPARE(GlobalProperties::dateValue(), picker->dateTime());
+    // Its stepper: the lower half steps down.
+    auto* stepper = picker->findChild<QWidget*>("stepper");
+    QVERIFY(stepper);
+    QTest::mouseClick(stepper, Qt::LeftButton, {}, QPoint(6, stepper->height() - 3));
+    QCOMPARE(picker->date().year(), year);
+    QCOMPARE(GlobalProperties::dateValue(), picker->dateTime());
     picker->setDateTime(QDateTime(QDate(2011, 4, 9), QTime(8, 30, 15)));
     QCOMPARE(GlobalProperties::dateValue(), QDateTime(QDate(2011, 4, 9), QTime(8, 30, 15)));
 }

@@ -1,6 +1,7 @@
 #include "HudTestUtil.h"
 
 #include "widgets/HUDPopupMenu.h"
+#include "widgets/HUDStyle.h"
 
 #include <QMenu>
 #include <QScreen>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void menuPosition();
     void longMenuScrollsInOneColumnAtTheControl();
     void ampersandShownAsItStands();
+    void wideRowSetCondensed();
     void textColourFollowsEnabled_data();
     void textColourFollowsEnabled();
 };
@@ -280,6 +282,17 @@ void TestHUDPopupMenu::ampersandShownAsItStands() {
     QCOMPARE(shown, QStringList({"Disabled", "Black & White", "Sepia"}));
     QCOMPARE(spy.count(), 0);
     QCOMPARE(popup.ListIndex(), 0);
+}
+
+void TestHUDPopupMenu::wideRowSetCondensed() {
+    // The settings window's 107-wide popups start on "Same as original": it fits once condensed.
+    const QFont plain = hud::font(hud::kPopupTextPixelSize);
+    const QString row = "Same as original";
+    const int room = 107 - 25;
+    QVERIFY(QFontMetrics(plain).horizontalAdvance(row) > room);
+    const QFont fitted = hud::fittingFont(plain, row, room);
+    QVERIFY(QFontMetrics(fitted).horizontalAdvance(row) <= room);
+    QCOMPARE(hud::fittingFont(plain, "JPEG", room), plain); // a row that fits keeps its face
 }
 
 void TestHUDPopupMenu::textColourFollowsEnabled_data() {

@@ -25,4 +25,9 @@ void initExiv2() {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::error);
 }
 
+std::unique_lock<std::recursive_mutex> lockExiv2() {
+    static std::recursive_mutex m;
+    return std::unique_lock<std::recursive_mutex>(m);
+}
+
 } // namespace imaging::detail

@@ -1,6 +1,7 @@
 #include "imaging/ImageDestination.h"
 
 #include "imaging/AtomicFile.h"
+#include "imaging/Init.h"
 #include "imaging/MagickWriter.h"
 #include "imaging/Metadata.h"
 #include "imaging/OutputDensity_p.h"
@@ -140,6 +141,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
 // written once with checked writes.
 std::optional<QByteArray> jp2WithIcc(const QByteArray& jp2, const QByteArray& icc, QString* error) {
     try {
+        const auto lock = detail::lockExiv2();
         std::unique_ptr<Exiv2::Image> image(
             Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jp2.constData()), long(jp2.size()))
                 .release());

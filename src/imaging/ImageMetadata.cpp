@@ -1,4 +1,5 @@
 #include "imaging/ImageMetadata.h"
+#include "imaging/Init.h"
 #include "imaging/MetadataMerge_p.h"
 
 namespace imaging {
@@ -27,6 +28,7 @@ bool ImageMetadata::isEmpty() const {
 bool ImageMetadata::setValueMatchingImageProperty(const QString& group, const QString& key,
                                                   const QVariant& value) {
     try {
+        const auto lock = detail::lockExiv2();
         return metadata::detail::setMatching(group, key, value, data().xmp, data().iptc);
     } catch (const Exiv2::AnyError&) {
         return false;
@@ -35,6 +37,7 @@ bool ImageMetadata::setValueMatchingImageProperty(const QString& group, const QS
 
 void ImageMetadata::removeImagePropertyGroup(const QString& group) {
     try {
+        const auto lock = detail::lockExiv2();
         Data& m = data();
         metadata::detail::removeGroup(group, m.exif, m.iptc, m.xmp);
     } catch (const Exiv2::AnyError&) {

@@ -1,6 +1,7 @@
 #include "imaging/Metadata.h"
 #include "imaging/Image.h"
 #include "imaging/ImageMetadata_p.h"
+#include "imaging/Init.h"
 #include "imaging/MetadataMerge_p.h"
 #include "imaging/MetadataTable_p.h"
 #include "imaging/Metadata_p.h"
@@ -32,23 +33,27 @@ void setError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
-// The file's bytes as an exiv2 image held in memory; exiv2 reads bytes in place, so they must
-// outlive the image.
-ImagePtr openInMemory(const QString& path, QByteArray& bytes, QString* error) {
+bool readFile(const QString& path, QByteArray& bytes, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
-        return nullptr;
+        return false;
     }
     bytes = f.readAll();
     if (f.error() != QFileDevice::NoError || bytes.isEmpty()) {
         setError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+// bytes as an exiv2 image held in memory, its metadata read; exiv2 reads the bytes in place, so
+// they must outlive the image. Null when exiv2 knows no such format. Under lockExiv2().
+ImagePtr openBytes(const QByteArray& bytes) {
     ImagePtr image(
         Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))
             .release());
-    if (!image) setError(error, QStringLiteral("No metadata writer for \"%1\".").arg(path));
+    if (image) image->readMetadata();
     return image;
 }
 
@@ -109,14 +114,6 @@ QByteArray withExifChunk(const QByteArray& png, const Exiv2::Blob& tiff) {
     return png;
 }
 
-ImagePtr reopen(const QByteArray& bytes) {
-    ImagePtr image(
-        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))
-            .release());
-    if (image) image->readMetadata();
-    return image;
-}
-
 QByteArray photoshopRecords(const QString& path, const Exiv2::Image& image) {
     const std::string mime = image.mimeType();
     if (mime == "image/jpeg") return ::imaging::detail::photoshop::fromJpeg(path);
@@ -150,6 +147,7 @@ bool readInto(const QString& path, Dictionary& props, QString* error) {
 bool readInto(const QString& path, Dictionary& props, ImageMetadata* stored, QString* error) {
     ensureVips();
     try {
+        const auto lock = ::imaging::detail::lockExiv2();
         ImagePtr image = openImage(path);
         if (!image) {
             setError(error, QStringLiteral("No metadata reader for \"%1\".").arg(path));
@@ -192,38 +190,44 @@ bool write(const QString& path, const QString& typeIdentifier, const Dictionary&
         // exiv2 rewrites a file in place without reporting a failed write (a full disk leaves a
         // cut-off file it calls done): it works in memory here, and the bytes are written checked.
         QByteArray bytes;
-        ImagePtr image = openInMemory(path, bytes, error);
-        if (!image) return false;
-        image->readMetadata();
-
-        const ::imaging::detail::OutputDensity density = ::imaging::detail::outputDensity(&props);
-        const detail::OutputFacts facts{typeIdentifier, image->pixelWidth(), image->pixelHeight(), density.x,
-                                        density.y};
-        const detail::Merged m = detail::merge(props, source.data(), facts);
-        // Photoshop's records go in first: exiv2 keeps them and puts the IPTC record among them.
-        if (!m.photoshop.isEmpty()) {
-            auto with = jpeg ? ::imaging::detail::photoshop::intoJpeg(bytes, m.photoshop)
-                             : ::imaging::detail::photoshop::intoPsd(bytes, m.photoshop);
-            if (with) {
-                image.reset();
-                bytes = *with;
-                image = reopen(bytes);
-                if (!image) throw Exiv2::Error(Exiv2::kerFileOpenFailed);
+        if (!readFile(path, bytes, error)) return false;
+        QByteArray out;
+        {
+            const auto lock = ::imaging::detail::lockExiv2();
+            ImagePtr image = openBytes(bytes);
+            if (!image) {
+                setError(error, QStringLiteral("No metadata writer for \"%1\".").arg(path));
+                return false;
             }
-        }
-        // exiv2 0.27 puts a PNG's Exif into a text chunk few readers know: it goes in eXIf below.
-        image->setExifData(png ? Exiv2::ExifData() : m.exif);
-        image->setIptcData(m.iptc);
-        image->setXmpData(m.xmp);
-        if (!tiff) image->setByteOrder(m.byteOrder); // a TIFF keeps the byte order of its pixels
-        image->writeMetadata();
+            const ::imaging::detail::OutputDensity density = ::imaging::detail::outputDensity(&props);
+            const detail::OutputFacts facts{typeIdentifier, image->pixelWidth(), image->pixelHeight(),
+                                            density.x, density.y};
+            const detail::Merged m = detail::merge(props, source.data(), facts);
+            // Photoshop's records go in first: exiv2 keeps them and puts the IPTC record among them.
+            if (!m.photoshop.isEmpty()) {
+                auto with = jpeg ? ::imaging::detail::photoshop::intoJpeg(bytes, m.photoshop)
+                                 : ::imaging::detail::photoshop::intoPsd(bytes, m.photoshop);
+                if (with) {
+                    image.reset();
+                    bytes = *with;
+                    image = openBytes(bytes);
+                    if (!image) throw Exiv2::Error(Exiv2::kerFileOpenFailed);
+                }
+            }
+            // exiv2 0.27 puts a PNG's Exif into a text chunk few readers know: it goes in eXIf below.
+            image->setExifData(png ? Exiv2::ExifData() : m.exif);
+            image->setIptcData(m.iptc);
+            image->setXmpData(m.xmp);
+            if (!tiff) image->setByteOrder(m.byteOrder); // a TIFF keeps the byte order of its pixels
+            image->writeMetadata();
 
-        QByteArray out = readAll(*image, path, error);
-        if (out.isEmpty()) return false;
-        if (png && !m.exif.empty()) {
-            Exiv2::Blob exif;
-            Exiv2::ExifParser::encode(exif, m.byteOrder, m.exif);
-            out = withExifChunk(out, exif);
+            out = readAll(*image, path, error);
+            if (out.isEmpty()) return false;
+            if (png && !m.exif.empty()) {
+                Exiv2::Blob exif;
+                Exiv2::ExifParser::encode(exif, m.byteOrder, m.exif);
+                out = withExifChunk(out, exif);
+            }
         }
         return writeChecked(out, path, error);
     } catch (const Exiv2::AnyError& e) {
@@ -264,6 +268,7 @@ bool readBlocks(const QByteArray& exifBlock, const QByteArray& xmpPacket, Dictio
             read = true;
         }
         if (d && d->xmp.empty() && !xmpPacket.isEmpty()) {
+            const auto lock = ::imaging::detail::lockExiv2();
             Exiv2::XmpData xmp;
             if (Exiv2::XmpParser::decode(xmp, xmpPacket.toStdString()) == 0) d->xmp = xmp;
         }

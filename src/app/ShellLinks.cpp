@@ -1,5 +1,6 @@
 #include "app/ShellLinks.h"
 
+#include "settings/ONOFFOptions.h"
 #include "settings/SettingsWindow.h"
 
 #include <QWidget>
@@ -22,6 +23,7 @@ void openOutputSheet(int) {}
 
 QWidget* createSettingsWindow() {
     SettingsWindow* w = SettingsWindow::instance();
+    GlobalFunctions::ONOFFOptions(false);
     // The levels controls stay hidden until a histogram has been made.
     for (const char* name :
          {"histo", "tbInputFrom", "tbInputTo", "tbOutPutFrom", "tbOutputTo", "StaticText1", "StaticText2"})

@@ -123,6 +123,9 @@ private Q_SLOTS:
         QVERIFY(s && !s->isVisible());
         QCOMPARE(s->y(), w->Top() + 70);
         QVERIFY(qAbs((s->x() + s->width() / 2.0) - (w->Left() + w->Width() / 2.0)) <= 1);
+        // Its resize and crop controls start off.
+        for (const char* name : {"encodeWidth", "encodeUnit", "encodeCropPosX", "encodeScaleProportioneel"})
+            QVERIFY2(!s->control<QWidget>(name)->isEnabled(), name);
         for (const char* name : {"histo", "tbInputFrom", "tbOutputTo", "StaticText1", "StaticText2"})
             if (QWidget* c = s->findControl(name)) QVERIFY2(c->isHidden(), name);
     }

@@ -1,0 +1,121 @@
+// The preferences window and the preference routines with a main window's frame.
+#include "BatchTestUtil.h"
+#include "batch/GlobalFunctions.h"
+#include "batch/GlobalProperties.h"
+#include "batch/PrefWindow.h"
+#include "batch/PreferenceFile.h"
+#include "batch/SettingsText.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QtTest>
+
+using namespace batchtest;
+
+class TestPrefWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QWidget> main_;
+
+private Q_SLOTS:
+    void init() {
+        main_ = std::make_unique<QWidget>();
+        main_->setGeometry(40, 60, 846, 472);
+        main_->setMinimumSize(500, 300);
+    }
+
+    // First, while nothing has made the window yet.
+    void missingFileChangesNothingAndMakesNoWindow() {
+        QFile::remove(batch::preferenceFilePath());
+        QVERIFY(GlobalFunctions::Preferences_Load(main_.get()));
+        QCOMPARE(main_->geometry(), QRect(40, 60, 846, 472));
+        QVERIFY(!PrefWindow::exists());
+    }
+
+    void windowLayout() {
+        PrefWindow* w = PrefWindow::instance();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->size(), QSize(487, 174));
+        QCOMPARE(w->windowTitle(), QString("Preferences"));
+        QCOMPARE(w->Label2->text(), QString("When Finished"));
+        QCOMPARE(w->Label2->geometry(), QRect(0, 17, 144, 26));
+        const std::tuple<QCheckBox*, QString, int> boxes[] = {
+            {w->PrefSoundWhenFinished, "Play Audio Notification", 21},
+            {w->PrefOpenInFinder, "Open in Finder", 49},
+            {w->PrefMovetotrash, "Move Original File to Trash", 77},
+            {w->PrefKeepOriginalData, "Keep Original File Creation/Modification Date", 121}};
+        for (const auto& [box, caption, top] : boxes) {
+            QCOMPARE(box->text(), caption);
+            QCOMPARE(box->geometry(), QRect(150, top, 317, 19));
+            QVERIFY(!box->isChecked());
+        }
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    void frameAndSwitchesRoundTrip() {
+        PrefWindow* w = PrefWindow::instance();
+        main_->setGeometry(100, 22, 846, 472);
+        w->PrefOpenInFinder->setChecked(true);
+        w->PrefKeepOriginalData->setChecked(true);
+        QVERIFY(GlobalFunctions::Preferences_Save(main_.get()));
+        QCOMPARE(readAll(batch::preferenceFilePath()), readAll(dataFile("prefs_472x846_at_22_100.plist")));
+
+        w->PrefOpenInFinder->setChecked(false);
+        w->PrefKeepOriginalData->setChecked(false);
+        QVERIFY(!GlobalProperties::PrefKeepOriginalData);
+        auto other = std::make_unique<QWidget>();
+        other->setGeometry(5, 5, 600, 400);
+        QVERIFY(GlobalFunctions::Preferences_Load(other.get()));
+        QCOMPARE(other->geometry(), QRect(100, 22, 846, 472));
+        QVERIFY(w->PrefOpenInFinder->isChecked());
+        QVERIFY(!w->PrefMovetotrash->isChecked());
+        // Loading the switch sets the engine's copy before any batch.
+        QVERIFY(w->PrefKeepOriginalData->isChecked());
+        QVERIFY(GlobalProperties::PrefKeepOriginalData);
+    }
+
+    void fallbacksReachTheWindow() {
+        QVERIFY(writeAll(batch::preferenceFilePath(),
+                         (batch::settingstext::header() + "\r<key>Window_Height 200</key>\r <false/>\r"
+                                                          "<key>Window_Pos_Top 0</key>\r <false/>\r"
+                                                          "<key>Window_Pos_Left -300</key>\r <false/>\r")
+                             .toUtf8()));
+        QVERIFY(GlobalFunctions::Preferences_Load(main_.get()));
+        QCOMPARE(main_->geometry(), QRect(1, 50, 846, 445)); // no width key: the width stays
+    }
+
+    void clickingKeepDatesSetsTheSharedSwitch() {
+        PrefWindow* w = PrefWindow::instance();
+        w->PrefKeepOriginalData->setChecked(false);
+        QTest::mouseClick(w->PrefKeepOriginalData, Qt::LeftButton, {}, QPoint(5, 9));
+        QVERIFY(GlobalProperties::PrefKeepOriginalData);
+        QTest::mouseClick(w->PrefKeepOriginalData, Qt::LeftButton, {}, QPoint(5, 9));
+        QVERIFY(!GlobalProperties::PrefKeepOriginalData);
+    }
+
+    void closingOnlyHidesAndKeepsTheSwitches() {
+        PrefWindow* w = PrefWindow::instance();
+        w->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->PrefMovetotrash->setChecked(true);
+        w->close();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(PrefWindow::instance(), w);
+        w->showWindow();
+        QVERIFY(w->isVisible());
+        QVERIFY(w->PrefMovetotrash->isChecked());
+        w->close();
+    }
+
+    void unwritableFileIsSwallowed() {
+        // A folder in the file's place: the write fails, nothing is shown, the program goes on.
+        Messages messages;
+        QFile::remove(batch::preferenceFilePath());
+        QVERIFY(QDir().mkpath(batch::preferenceFilePath()));
+        QVERIFY(!GlobalFunctions::Preferences_Save(main_.get()));
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(QDir(batch::preferenceFilePath()).removeRecursively());
+    }
+};
+
+QTEST_MAIN(TestPrefWindow)
+#include "test_prefwindow.moc"

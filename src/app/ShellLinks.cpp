@@ -1,25 +1,52 @@
 #include "app/ShellLinks.h"
 
+#include "app/MainWindow.h"
+#include "batch/GlobalFunctions.h"
+#include "batch/PrefWindow.h"
+#include "batch/StartSheet.h"
 #include "settings/ONOFFOptions.h"
 #include "settings/SettingsWindow.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 namespace ShellLinks {
 
-void showPreferences() {}
-void Preferences_Load() {}
-void Preferences_Save() {}
+void showPreferences() {
+    PrefWindow::instance()->showWindow();
+}
+void Preferences_Load() {
+    GlobalFunctions::Preferences_Load();
+}
+void Preferences_Save() {
+    GlobalFunctions::Preferences_Save();
+}
 
-void updateCountCanvas() {}
-void changeViewtoDragndrop() {}
-void HidePopup() {}
-void AddFiles() {}
-void UserPreset_ShowMenu() {}
+void updateCountCanvas() {
+    GlobalFunctions::updateCountCanvas();
+}
+void changeViewtoDragndrop() {
+    GlobalFunctions::changeViewtoDragndrop();
+}
+void HidePopup() {
+    GlobalFunctions::HidePopup();
+}
+void AddFiles() {
+    GlobalFunctions::AddFiles();
+}
+void UserPreset_ShowMenu() {
+    GlobalFunctions::UserPreset_ShowMenu();
+}
 
-void setDestinationPath(const QString&) {}
-void cancelBatchFromToolbar() {}
-void openOutputSheet(int) {}
+void setDestinationPath(const QString& text) {
+    StartSheet::instance()->DestinationPath->setText(text);
+}
+void cancelBatchFromToolbar() {
+    StartSheet::instance()->cancelByMainWindow();
+}
+void openOutputSheet(int toConvert) {
+    StartSheet::instance()->openForBatch(MainWindow::existing(), toConvert);
+}
 
 QWidget* createSettingsWindow() {
     SettingsWindow* w = SettingsWindow::instance();

@@ -3,6 +3,7 @@
 #include "app/FileTypes1.h"
 #include "app/MainWindow.h"
 #include "app/Vantrell.h"
+#include "batch/BatchLinks.h"
 #include "imaging/Image.h"
 
 namespace StartUp {
@@ -24,6 +25,7 @@ int _Main(int argc, char** argv) {
     Vantrell app(argc, argv);
     _ApplicationAddMenuHandlers();
     if (!app.Event_Open()) return 0;
+    batch::installLinks();
     MainWindow::instance();
     return app.exec();
 }

@@ -1,5 +1,8 @@
 #include "batch/BatchHooks.h"
 
+#include "app/MainWindow.h"
+#include "settings/SettingsWindow.h"
+
 #include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
@@ -9,9 +12,15 @@ namespace batch {
 
 BatchHooks defaultBatchHooks() {
     BatchHooks h;
-    h.settingsWindow = [] { return static_cast<QWidget*>(nullptr); };
-    h.fileList = [] { return static_cast<FileList*>(nullptr); };
-    h.progressTimer = [] { return static_cast<QTimer*>(nullptr); };
+    h.settingsWindow = []() -> QWidget* { return SettingsWindow::instance(); };
+    h.fileList = []() -> FileList* {
+        MainWindow* main = MainWindow::existing();
+        return main ? main->files() : nullptr;
+    };
+    h.progressTimer = []() -> QTimer* {
+        MainWindow* main = MainWindow::existing();
+        return main ? main->timerProgressUpdate() : nullptr;
+    };
     h.chooseFolder = [](QWidget* parent, const QString& title, const QString& accept, const QString& start) {
         QFileDialog dialog(parent, title, start);
         dialog.setFileMode(QFileDialog::Directory);

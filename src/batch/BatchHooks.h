@@ -1,6 +1,6 @@
 #pragma once
 // The seams of batch control: where it finds the windows it works with, and the modal choosers
-// and menus it shows. The program fills the first group at start-up; tests replace any hook, so
+// and menus it shows. The defaults reach the program's own windows; tests replace any hook, so
 // no test needs the whole program and none blocks on a modal window. GUI thread only.
 
 #include <QString>
@@ -16,12 +16,12 @@ class QWidget;
 namespace batch {
 
 struct BatchHooks {
-    // The window whose controls hold the conversion settings (null: none yet; the batch start
-    // then uses the window's defaults and presets change nothing).
+    // The window whose controls hold the conversion settings: the settings window (null: none;
+    // the batch start then uses the window's defaults and presets change nothing).
     std::function<QWidget*()> settingsWindow;
-    // The main window's file list, which the engine walks.
+    // The file list the engine walks: the main window's (null without one).
     std::function<FileList*()> fileList;
-    // The main window's progress timer, which the batch start switches on (null: none).
+    // The progress timer the batch start switches on: the main window's (null: none).
     std::function<QTimer*()> progressTimer;
 
     // A folder chooser: title, accept-button text, starting folder; the chosen folder or empty.

@@ -61,7 +61,10 @@ bool startBatchProcess() {
     copySettings(*engine);
 
     engine->start(QThread::LowPriority);
-    if (QTimer* timer = batch::batchHooks().progressTimer()) timer->start();
+    if (QTimer* timer = batch::batchHooks().progressTimer()) {
+        timer->setSingleShot(false);
+        timer->start();
+    }
     return true;
 }
 

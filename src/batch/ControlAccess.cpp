@@ -1,6 +1,7 @@
 #include "batch/ControlAccess.h"
 
 #include "platform/Numbers.h"
+#include "settings/SettingsWindow.h"
 #include "widgets/HUDCheckbox.h"
 #include "widgets/HUDPopupMenu.h"
 #include "widgets/HUDSlider.h"
@@ -36,6 +37,7 @@ int clampTo(int v, double lo, double hi) {
 
 QWidget* findControl(QWidget* root, const QString& name) {
     if (!root || name.isEmpty()) return nullptr;
+    if (auto* settings = qobject_cast<SettingsWindow*>(root)) return settings->findControl(name);
     if (root->objectName() == name) return root;
     return root->findChild<QWidget*>(name);
 }

@@ -1,11 +1,80 @@
 #include "batch/GlobalFunctions.h"
 
+#include "app/FileList.h"
+#include "app/FileTypes1.h"
+#include "app/MainWindow.h"
 #include "app/Translations.h"
+#include "batch/BatchHooks.h"
+#include "batch/GlobalProperties.h"
+#include "imaging/ImageSource.h"
 #include "platform/FileRef.h"
+#include "platform/Folders.h"
 #include "platform/Numbers.h"
 #include "platform/Reveal.h"
+#include "widgets/FadeTransition.h"
+#include "widgets/FadeTransitionWindow.h"
+
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
 
 namespace GlobalFunctions {
+
+void processDroppedImages() {
+    MainWindow* main = MainWindow::existing();
+    if (!main) return;
+    main->files()->append(GlobalProperties::bestanden); // the browser's model follows the list
+    GlobalProperties::bestanden.clear();
+    if (main->CodecPanel()->currentIndex() == 0) {
+        auto fade = FadeTransition::create(main); // captures the drop zone as it looks now
+        main->CodecPanel()->setCurrentIndex(1);
+        fade->Perform(0.5);
+    }
+    main->MyCocoaControl()->setFocus();
+    updateCountCanvas();
+}
+
+void AddFiles() {
+    if (GlobalProperties::isConverting) return;
+    MainWindow* main = MainWindow::existing();
+    const QStringList chosen =
+        batch::batchHooks().chooseFiles(main, platform::SpecialFolder::Home().posixPath(),
+                                        {FileTypes1::dialogNameFilter(FileTypes1::All())});
+    for (const QString& path : chosen)
+        if (!path.isEmpty() && imaging::isPictureFile(path)) GlobalProperties::bestanden << path;
+    if (!GlobalProperties::bestanden.isEmpty()) processDroppedImages();
+}
+
+void updateCountCanvas() {
+    MainWindow* main = MainWindow::existing();
+    if (!main) return;
+    main->filecountLabel()->setText(countText(main->files()->count(), int(main->selectionIndexes().size())));
+}
+
+bool changeViewtoDragndrop() {
+    MainWindow* main = MainWindow::existing();
+    if (!main) return false;
+    auto fade = FadeTransition::create(main); // captures the browser page as it looks now
+    main->CodecPanel()->setCurrentIndex(0);
+    fade->Perform(1.0);
+    return false;
+}
+
+void HidePopup() {
+    if (auto* popup = qobject_cast<QWidget*>(GlobalProperties::m.data())) {
+        GlobalProperties::m.clear();
+        // Fades out, then goes; where the window system cannot fade a window it simply goes.
+        auto* fade = new QPropertyAnimation(popup, "windowOpacity", popup);
+        fade->setDuration(250);
+        fade->setEndValue(0.0);
+        QObject::connect(fade, &QPropertyAnimation::finished, popup, [popup] {
+            popup->hide();
+            popup->deleteLater();
+        });
+        fade->start();
+    }
+    GlobalProperties::PopupShown = false;
+}
 
 QString ConvertToMB(std::uint64_t bytes) {
     struct Unit {

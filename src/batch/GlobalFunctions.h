@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-class QWidget;
-
 namespace GlobalFunctions {
 
 // Starts a batch: sets isConverting, clears cancelProcess, makes a new engine (kept in
@@ -18,11 +16,11 @@ namespace GlobalFunctions {
 // of an earlier engine is still alive, so two engines never convert side by side.
 bool startBatchProcess();
 
-// The preference file: window is the main window, whose frame is read or restored; the switches
-// are the preferences window's. Loading a missing file changes nothing; write errors are
-// swallowed (false). Both always leave the program running.
-bool Preferences_Load(QWidget* window);
-bool Preferences_Save(QWidget* window);
+// The preference file: the main window's frame (when the window exists) and the preferences
+// window's four switches. Loading a missing file changes nothing; write errors are swallowed
+// (false). Both always leave the program running.
+bool Preferences_Load();
+bool Preferences_Save();
 
 // Writes the current settings as the preset name (as the preset-name dialog hands it over).
 // Written through a temporary file renamed into place, so a failed save keeps the old preset.
@@ -35,6 +33,20 @@ bool UserPreset_Load(const QString& fileName);
 // Pops up the preset files at the mouse and loads the chosen one; "No User Presets Found." when
 // the presets folder is missing or empty.
 void UserPreset_ShowMenu();
+
+// File-list helpers of the main window; each does nothing without a main window.
+// Appends GlobalProperties::bestanden to the file list, empties it, turns from the drop zone to
+// the browser (with a fade) when the drop zone shows, focuses the browser, updates the count.
+void processDroppedImages();
+// An Open dialog for JPEG, PNG and TIFF files; the picture files chosen are added as dropped
+// ones. Nothing while a batch runs.
+void AddFiles();
+// Writes the file count and the selection into the main window's count label.
+void updateCountCanvas();
+// Turns the main window back to its drop zone with a fade; always false.
+bool changeViewtoDragndrop();
+// Fades the image-info popup out and forgets it; PopupShown becomes false in any case.
+void HidePopup();
 
 // A byte count as a short text: "1.5 MB"; "0 KB " for 0.
 QString ConvertToMB(std::uint64_t bytes);

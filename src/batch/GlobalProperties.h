@@ -8,6 +8,7 @@
 #include "engine/EngineSettings.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,9 @@ inline std::shared_ptr<encoderEngine> encoder;
 inline int mouseposX = 0, mouseposY = 0;
 inline int cacheud = 0;
 inline bool PopupShown = false;
+// The image-info popup window while it exists (a QWidget; held as a QObject so the engine
+// library needs no widgets).
+inline QPointer<QObject> m;
 inline int croprecX = 0, croprecY = 0, croprecwidth = 0, croprecheight = 0;
 
 // True from an engine's start until its thread has finished (not merely until isConverting

@@ -1,6 +1,7 @@
 #include "batch/PrefWindow.h"
 
 #include "app/Translations.h"
+#include "app/Vantrell.h"
 #include "batch/GlobalProperties.h"
 
 #include <QApplication>
@@ -92,7 +93,11 @@ void PrefWindow::showWindow() {
 }
 
 void PrefWindow::closeEvent(QCloseEvent* event) {
-    // Closing only hides: the switches must outlive the window.
+    // Closing only hides, so the switches outlive the window, unless the program quits.
+    if (Vantrell::isQuitting()) {
+        event->accept();
+        return;
+    }
     event->ignore();
     hide();
 }

@@ -1,23 +1,21 @@
 #include "batch/GlobalFunctions.h"
+
+#include "app/MainWindow.h"
 #include "batch/PrefWindow.h"
 #include "batch/PreferenceFile.h"
 
 #include <QCheckBox>
-#include <QWidget>
 
 namespace GlobalFunctions {
 
-bool Preferences_Load(QWidget* window) {
+bool Preferences_Load() {
     const std::optional<batch::LoadedPreferences> p = batch::readPreferenceFile();
     if (!p) return true; // no file: the window's frame and the switches stay
-    if (window) {
-        // The frame is the window's content rectangle, as the writer took it.
-        QRect frame = window->geometry();
-        if (p->Height) frame.setHeight(*p->Height);
-        if (p->Width) frame.setWidth(*p->Width);
-        if (p->Top) frame.moveTop(*p->Top);
-        if (p->Left) frame.moveLeft(*p->Left);
-        window->setGeometry(frame);
+    if (MainWindow* window = MainWindow::existing()) {
+        if (p->Height) window->setHeight(*p->Height);
+        if (p->Width) window->setWidth(*p->Width);
+        if (p->Top) window->setTop(*p->Top);
+        if (p->Left) window->setLeft(*p->Left);
     }
     PrefWindow* prefs = PrefWindow::instance();
     prefs->PrefSoundWhenFinished->setChecked(p->PrefSoundWhenFinished);
@@ -27,14 +25,13 @@ bool Preferences_Load(QWidget* window) {
     return true;
 }
 
-bool Preferences_Save(QWidget* window) {
+bool Preferences_Save() {
     batch::Preferences p;
-    if (window) {
-        const QRect frame = window->geometry();
-        p.Height = frame.height();
-        p.Width = frame.width();
-        p.Top = frame.top();
-        p.Left = frame.left();
+    if (MainWindow* window = MainWindow::existing()) {
+        p.Height = window->Height();
+        p.Width = window->Width();
+        p.Top = window->Top();
+        p.Left = window->Left();
     }
     PrefWindow* prefs = PrefWindow::instance();
     p.PrefSoundWhenFinished = prefs->PrefSoundWhenFinished->isChecked();

@@ -1,5 +1,6 @@
 // The preferences window and the preference routines with a main window's frame.
 #include "BatchTestUtil.h"
+#include "app/MainWindow.h"
 #include "batch/GlobalFunctions.h"
 #include "batch/GlobalProperties.h"
 #include "batch/PrefWindow.h"
@@ -12,22 +13,34 @@
 
 using namespace batchtest;
 
+namespace {
+QRect frameOf(MainWindow* w) { return QRect(w->Left(), w->Top(), w->Width(), w->Height()); }
+void setFrame(MainWindow* w, const QRect& r) {
+    w->setHeight(r.height());
+    w->setWidth(r.width());
+    w->setTop(r.top());
+    w->setLeft(r.left());
+}
+} // namespace
+
 class TestPrefWindow : public QObject {
     Q_OBJECT
-    std::unique_ptr<QWidget> main_;
+    MainWindow* main_ = nullptr;
 
 private Q_SLOTS:
-    void init() {
-        main_ = std::make_unique<QWidget>();
-        main_->setGeometry(40, 60, 846, 472);
-        main_->setMinimumSize(500, 300);
-    }
-
-    // First, while nothing has made the window yet.
-    void missingFileChangesNothingAndMakesNoWindow() {
+    // First, while nothing has made the window yet: the main window's opening loads the
+    // preferences, and without a file that makes no preferences window.
+    void initTestCase() {
         QFile::remove(batch::preferenceFilePath());
-        QVERIFY(GlobalFunctions::Preferences_Load(main_.get()));
-        QCOMPARE(main_->geometry(), QRect(40, 60, 846, 472));
+        main_ = MainWindow::instance();
+        QVERIFY(!PrefWindow::exists());
+    }
+    void init() { setFrame(main_, QRect(40, 60, 846, 472)); }
+
+    void missingFileChangesNothing() {
+        QFile::remove(batch::preferenceFilePath());
+        QVERIFY(GlobalFunctions::Preferences_Load());
+        QCOMPARE(frameOf(main_), QRect(40, 60, 846, 472));
         QVERIFY(!PrefWindow::exists());
     }
 
@@ -53,19 +66,18 @@ private Q_SLOTS:
 
     void frameAndSwitchesRoundTrip() {
         PrefWindow* w = PrefWindow::instance();
-        main_->setGeometry(100, 22, 846, 472);
+        setFrame(main_, QRect(100, 22, 846, 472));
         w->PrefOpenInFinder->setChecked(true);
         w->PrefKeepOriginalData->setChecked(true);
-        QVERIFY(GlobalFunctions::Preferences_Save(main_.get()));
+        QVERIFY(GlobalFunctions::Preferences_Save());
         QCOMPARE(readAll(batch::preferenceFilePath()), readAll(dataFile("prefs_472x846_at_22_100.plist")));
 
         w->PrefOpenInFinder->setChecked(false);
         w->PrefKeepOriginalData->setChecked(false);
         QVERIFY(!GlobalProperties::PrefKeepOriginalData);
-        auto other = std::make_unique<QWidget>();
-        other->setGeometry(5, 5, 600, 400);
-        QVERIFY(GlobalFunctions::Preferences_Load(other.get()));
-        QCOMPARE(other->geometry(), QRect(100, 22, 846, 472));
+        setFrame(main_, QRect(5, 5, 600, 400));
+        QVERIFY(GlobalFunctions::Preferences_Load());
+        QCOMPARE(frameOf(main_), QRect(100, 22, 846, 472));
         QVERIFY(w->PrefOpenInFinder->isChecked());
         QVERIFY(!w->PrefMovetotrash->isChecked());
         // Loading the switch sets the engine's copy before any batch.
@@ -79,8 +91,8 @@ private Q_SLOTS:
                                                           "<key>Window_Pos_Top 0</key>\r <false/>\r"
                                                           "<key>Window_Pos_Left -300</key>\r <false/>\r")
                              .toUtf8()));
-        QVERIFY(GlobalFunctions::Preferences_Load(main_.get()));
-        QCOMPARE(main_->geometry(), QRect(1, 50, 846, 445)); // no width key: the width stays
+        QVERIFY(GlobalFunctions::Preferences_Load());
+        QCOMPARE(frameOf(main_), QRect(1, 50, 846, 445)); // no width key: the width stays
     }
 
     void clickingKeepDatesSetsTheSharedSwitch() {
@@ -111,7 +123,7 @@ private Q_SLOTS:
         Messages messages;
         QFile::remove(batch::preferenceFilePath());
         QVERIFY(QDir().mkpath(batch::preferenceFilePath()));
-        QVERIFY(!GlobalFunctions::Preferences_Save(main_.get()));
+        QVERIFY(!GlobalFunctions::Preferences_Save());
         QVERIFY(messages.shown.isEmpty());
         QVERIFY(QDir(batch::preferenceFilePath()).removeRecursively());
     }

@@ -37,9 +37,8 @@ void processDroppedImages() {
 void AddFiles() {
     if (GlobalProperties::isConverting) return;
     MainWindow* main = MainWindow::existing();
-    const QStringList chosen =
-        batch::batchHooks().chooseFiles(main, platform::SpecialFolder::Home().posixPath(),
-                                        {FileTypes1::dialogNameFilter(FileTypes1::All())});
+    const QStringList chosen = batch::batchHooks().chooseFiles(
+        main, platform::SpecialFolder::Home().posixPath(), {FileTypes1::dialogNameFilter(FileTypes1::All())});
     for (const QString& path : chosen)
         if (!path.isEmpty() && imaging::isPictureFile(path)) GlobalProperties::bestanden << path;
     if (!GlobalProperties::bestanden.isEmpty()) processDroppedImages();

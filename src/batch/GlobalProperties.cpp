@@ -55,6 +55,8 @@ void setDateValue(const QDateTime& value) {
     gDateValue = value;
 }
 
-bool engineAlive() { return encoder && encoder->isAlive(); }
+// isRunning() holds from the moment start() returns; the engine's own flag only once its thread
+// has begun to run, which may be later.
+bool engineAlive() { return encoder && (encoder->isRunning() || encoder->isAlive()); }
 
 } // namespace GlobalProperties

@@ -1,11 +1,136 @@
-// The file-list helpers' texts: the size format and the count label.
+// The file-list helpers: the size format and the count label, and what they do to the main
+// window's list, pages and label.
+#include "BatchTestUtil.h"
+#include "app/FileList.h"
+#include "app/MainWindow.h"
+#include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
+#include "batch/GlobalProperties.h"
+#include "imaging/Image.h"
+#include "platform/Reveal.h"
 
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <vips/vips8>
+
+namespace {
+QString makePicture(const QString& dir, const QString& name) {
+    imaging::ensureVips();
+    const QString p = QDir(dir).filePath(name);
+    vips::VImage::xyz(31, 17)[0]
+        .cast(VIPS_FORMAT_UCHAR)
+        .bandjoin_const({90, 160})
+        .pngsave(p.toUtf8().constData());
+    return p;
+}
+} // namespace
 
 class TestFileListHelpers : public QObject {
     Q_OBJECT
+    MainWindow* main_ = nullptr;
+    QTemporaryDir dir_;
+
 private Q_SLOTS:
+    void initTestCase() { main_ = MainWindow::instance(); }
+    void init() {
+        main_->files()->clear();
+        main_->CodecPanel()->setCurrentIndex(0);
+        GlobalProperties::bestanden.clear();
+        GlobalProperties::isConverting = false;
+        batch::batchHooks() = batch::defaultBatchHooks();
+    }
+
+    void droppedFilesJoinTheListAndTheBrowserShows() {
+        const QString a = makePicture(dir_.path(), "a.png");
+        GlobalProperties::bestanden = {a, a}; // the same file twice is listed twice
+        GlobalFunctions::processDroppedImages();
+        QCOMPARE(main_->files()->count(), 2);
+        QVERIFY(GlobalProperties::bestanden.isEmpty());
+        QCOMPARE(main_->CodecPanel()->currentIndex(), 1);
+        QCOMPARE(main_->filecountLabel()->text(), QString("2 Files"));
+
+        // Adding while the browser shows keeps the marks of the listed files.
+        main_->files()->setSubtitle(main_->files()->at(0)->id, "Ready");
+        GlobalProperties::bestanden = {makePicture(dir_.path(), "b.png")};
+        GlobalFunctions::processDroppedImages();
+        QCOMPARE(main_->files()->count(), 3);
+        QCOMPARE(main_->files()->at(0)->subtitle, QString("Ready"));
+        QVERIFY(main_->files()->at(2)->path.endsWith("/b.png"));
+        QCOMPARE(main_->filecountLabel()->text(), QString("3 Files"));
+
+        QVERIFY(!GlobalFunctions::changeViewtoDragndrop());
+        QCOMPARE(main_->CodecPanel()->currentIndex(), 0);
+    }
+
+    void addFiles_data() {
+        QTest::addColumn<bool>("converting");
+        QTest::addColumn<QStringList>("chosen"); // names in the test folder
+        QTest::addColumn<bool>("dialogShown");
+        QTest::addColumn<int>("added");
+        QTest::newRow("pictures") << false << QStringList{"p1.png", "p2.png"} << true << 2;
+        QTest::newRow("a text file is skipped") << false << QStringList{"p1.png", "notes.txt"} << true << 1;
+        QTest::newRow("cancelled") << false << QStringList{} << true << 0;
+        QTest::newRow("during a batch") << true << QStringList{"p1.png"} << false << 0;
+    }
+    void addFiles() {
+        QFETCH(bool, converting);
+        QFETCH(QStringList, chosen);
+        QFETCH(bool, dialogShown);
+        QFETCH(int, added);
+        makePicture(dir_.path(), "p1.png");
+        makePicture(dir_.path(), "p2.png");
+        QVERIFY(batchtest::writeAll(dir_.filePath("notes.txt"), "not a picture"));
+        bool shown = false;
+        QString start;
+        batch::batchHooks().chooseFiles = [&](QWidget*, const QString& s, const QStringList&) {
+            shown = true;
+            start = s;
+            QStringList out;
+            for (const QString& c : chosen)
+                out << dir_.filePath(c);
+            return out;
+        };
+        GlobalProperties::isConverting = converting;
+        GlobalFunctions::AddFiles();
+        GlobalProperties::isConverting = false;
+        QCOMPARE(shown, dialogShown);
+        if (shown) QCOMPARE(start, QDir::homePath());
+        QCOMPARE(main_->files()->count(), added);
+        QCOMPARE(main_->CodecPanel()->currentIndex(), added ? 1 : 0);
+    }
+
+    void hidePopup() {
+        GlobalProperties::PopupShown = true;
+        GlobalFunctions::HidePopup(); // none shown: only the flag
+        QVERIFY(!GlobalProperties::PopupShown);
+
+        QPointer<QWidget> popup = new QWidget(nullptr, Qt::Tool);
+        popup->show();
+        GlobalProperties::m = popup.data();
+        GlobalProperties::PopupShown = true;
+        GlobalFunctions::HidePopup();
+        QVERIFY(!GlobalProperties::PopupShown);
+        QVERIFY(!GlobalProperties::m);
+        QTRY_VERIFY(!popup); // faded out, then gone
+    }
+
+    void reveal() {
+        QList<QUrl> shown;
+        platform::revealHooks().showItems = [&](const QList<QUrl>& items, std::function<void()>) {
+            shown = items;
+        };
+        const QString p = makePicture(dir_.path(), "shown.png");
+        GlobalFunctions::Reveal(QString());
+        GlobalFunctions::Reveal(dir_.filePath("gone.png"));
+        QVERIFY(shown.isEmpty());
+        GlobalFunctions::Reveal(p);
+        QCOMPARE(shown, QList<QUrl>{QUrl::fromLocalFile(p)});
+        platform::revealHooks() = platform::defaultRevealHooks();
+    }
+
     void sizeText_data() {
         QTest::addColumn<quint64>("bytes");
         QTest::addColumn<QString>("text");
@@ -46,5 +171,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileListHelpers)
+QTEST_MAIN(TestFileListHelpers)
 #include "test_filelisthelpers.moc"

@@ -14,7 +14,9 @@
 using namespace batchtest;
 
 namespace {
-QRect frameOf(MainWindow* w) { return QRect(w->Left(), w->Top(), w->Width(), w->Height()); }
+QRect frameOf(MainWindow* w) {
+    return QRect(w->Left(), w->Top(), w->Width(), w->Height());
+}
 void setFrame(MainWindow* w, const QRect& r) {
     w->setHeight(r.height());
     w->setWidth(r.width());

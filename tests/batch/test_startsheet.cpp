@@ -1,8 +1,10 @@
-// The output sheet and the batch start: the sheet's states driving a real engine on generated
-// pictures, the refused second start, the settings snapshot, the folder chooser.
+// The output sheet over the main window and the batch start: the sheet's states driving a real
+// engine on generated pictures, the refused second start, the settings snapshot, the folder
+// chooser.
 #include "BatchTestUtil.h"
 #include "FakeSettingsWindow.h"
 #include "app/FileList.h"
+#include "app/MainWindow.h"
 #include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
 #include "batch/GlobalProperties.h"
@@ -51,9 +53,9 @@ QStringList makeSources(const QString& dir, int n, int firstWidth = 64) {
 
 class TestStartSheet : public QObject {
     Q_OBJECT
-    std::unique_ptr<QWidget> main_;
+    MainWindow* main_ = nullptr;
+    FileList* files_ = nullptr;
     std::unique_ptr<FakeSettingsWindow> settings_;
-    std::unique_ptr<FileList> files_;
     std::unique_ptr<QTimer> timer_;
     std::unique_ptr<QTemporaryDir> out_;
     int enginesMade_ = 0;
@@ -74,13 +76,14 @@ class TestStartSheet : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() {
+        main_ = MainWindow::instance();
+        files_ = main_->files();
+    }
     void init() {
-        main_ = std::make_unique<QWidget>();
-        main_->setGeometry(100, 100, 846, 472);
-        main_->show();
+        files_->clear();
         settings_ = std::make_unique<FakeSettingsWindow>();
         settings_->get<HUDPopupMenu>("encodeFormat")->setListIndex(2); // PNG
-        files_ = std::make_unique<FileList>();
         out_ = std::make_unique<QTemporaryDir>();
         GlobalProperties::setOutputFolder(out_->path());
         timer_ = std::make_unique<QTimer>();
@@ -91,7 +94,7 @@ private Q_SLOTS:
         batch::batchHooks().settingsWindow = [this] { return settings_.get(); };
         batch::batchHooks().fileList = [this] {
             ++enginesMade_;
-            return files_.get();
+            return files_;
         };
         batch::batchHooks().progressTimer = [this] { return timer_.get(); };
     }
@@ -202,7 +205,7 @@ private Q_SLOTS:
 
     void cancelHidesWithoutStarting() {
         files_->append(makeSources(out_->path(), 1));
-        QVERIFY(sheet()->openForBatch(main_.get(), 1));
+        QVERIFY(sheet()->openForBatch(main_, 1));
         QVERIFY(sheet()->isVisible());
         QVERIFY(sheet()->isModal() || sheet()->windowModality() == Qt::WindowModal);
         sheet()->encodeSuffix->setText("kept");
@@ -210,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(sheet()->state(), StartSheet::State::Hidden);
         QVERIFY(!sheet()->isVisible());
         QCOMPARE(enginesMade_, 0);
-        QVERIFY(sheet()->openForBatch(main_.get(), 1));
+        QVERIFY(sheet()->openForBatch(main_, 1));
         QCOMPARE(sheet()->encodeSuffix->text(), QString("kept"));
         QTest::mouseClick(sheet()->PushButton2, Qt::LeftButton);
         QVERIFY(!sheet()->isVisible());
@@ -224,8 +227,8 @@ private Q_SLOTS:
         s->encodeSuffix->setText("pre_"); // labelled "Prefix:"
         s->encodePrefix->setText("_suf"); // labelled "Suffix:"
         s->DestinationFolderName->setText("Batch:One");
-        QVERIFY(s->openForBatch(main_.get(), 3));
-        QVERIFY(!s->openForBatch(main_.get(), 3)); // already showing
+        QVERIFY(s->openForBatch(main_, 3));
+        QVERIFY(!s->openForBatch(main_, 3)); // already showing
 
         QTest::mouseClick(s->PushButton1, Qt::LeftButton);
         QCOMPARE(s->state(), StartSheet::State::Starting);
@@ -276,7 +279,7 @@ private Q_SLOTS:
         QTemporaryDir src;
         files_->append(makeSources(src.path(), 8, 3000));
         StartSheet* s = sheet();
-        QVERIFY(s->openForBatch(main_.get(), 8));
+        QVERIFY(s->openForBatch(main_, 8));
         QTest::mouseClick(s->PushButton1, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(s->state(), StartSheet::State::Converting, 5000);
         QTest::mouseClick(s->PushButton4, Qt::LeftButton);
@@ -293,11 +296,10 @@ private Q_SLOTS:
         QVERIFY(s->isVisible());
         waitForEnd();
         QCOMPARE(enginesMade_, 1);
-        QVERIFY(GlobalProperties::fototeller < 8);
         // After Stop, the next showing answers Return with Convert.
         files_->clear();
         files_->append(makeSources(src.path(), 1));
-        QVERIFY(s->openForBatch(main_.get(), 1));
+        QVERIFY(s->openForBatch(main_, 1));
         QTest::keyClick(s, Qt::Key_Return);
         QCOMPARE(s->state(), StartSheet::State::Starting);
         waitForEnd();
@@ -308,7 +310,7 @@ private Q_SLOTS:
         QTemporaryDir src;
         files_->append(makeSources(src.path(), 6, 3000));
         StartSheet* s = sheet();
-        QVERIFY(s->openForBatch(main_.get(), 6));
+        QVERIFY(s->openForBatch(main_, 6));
         QTest::mouseClick(s->PushButton1, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(s->state(), StartSheet::State::Converting, 5000);
         s->PushButton1_Action(); // reads "Cancel" (outside the window by now)

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 UserPresetWindow::UserPresetWindow(QWidget* parent)
     : QDialog(parent,
@@ -47,6 +48,9 @@ UserPresetWindow::UserPresetWindow(QWidget* parent)
 
 void UserPresetWindow::ShowModal(QWidget* parent) {
     UserPresetWindow dialog(parent);
+    // Centred on the screen of its parent window.
+    if (const QScreen* screen = parent ? parent->screen() : dialog.screen())
+        dialog.move(screen->availableGeometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
     batch::batchHooks().execDialog(&dialog);
 }
 

@@ -12,6 +12,15 @@ namespace {
 QString keyLine(const QString& name, const QString& value) {
     return "<key>" + name + " " + value + "</key>\r <false/>\r";
 }
+// The main window's designed size at top 22, left 100.
+Preferences designedFrame() {
+    Preferences p;
+    p.Height = 472;
+    p.Width = 846;
+    p.Top = 22;
+    p.Left = 100;
+    return p;
+}
 } // namespace
 
 class TestSettingsFiles : public QObject {
@@ -29,11 +38,7 @@ private Q_SLOTS:
     }
 
     void preferenceFileByteForByte() {
-        Preferences p;
-        p.Height = 472;
-        p.Width = 846;
-        p.Top = 22;
-        p.Left = 100;
+        Preferences p = designedFrame();
         p.PrefOpenInFinder = true;
         p.PrefKeepOriginalData = true;
         QVERIFY(writePreferenceFile(p));
@@ -142,11 +147,7 @@ private Q_SLOTS:
     }
 
     void writtenFileReadsBack() {
-        Preferences p;
-        p.Height = 472;
-        p.Width = 846;
-        p.Top = 22;
-        p.Left = 100;
+        Preferences p = designedFrame();
         p.PrefMovetotrash = true;
         QVERIFY(writePreferenceFile(p));
         const std::optional<LoadedPreferences> back = readPreferenceFile();

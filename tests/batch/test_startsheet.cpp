@@ -207,7 +207,9 @@ private Q_SLOTS:
         files_->append(makeSources(out_->path(), 1));
         QVERIFY(sheet()->openForBatch(main_, 1));
         QVERIFY(sheet()->isVisible());
-        QVERIFY(sheet()->isModal() || sheet()->windowModality() == Qt::WindowModal);
+        QCOMPARE(sheet()->parentWidget(), static_cast<QWidget*>(main_));
+        QVERIFY(sheet()->isWindow());
+        QCOMPARE(sheet()->windowModality(), Qt::WindowModal);
         sheet()->encodeSuffix->setText("kept");
         QTest::keyClick(sheet(), Qt::Key_Escape);
         QCOMPARE(sheet()->state(), StartSheet::State::Hidden);

@@ -8,6 +8,7 @@
 #include "app/StartUp.h"
 #include "app/Vantrell.h"
 #include "batch/GlobalProperties.h"
+#include "batch/PreferenceFile.h"
 #include "platform/MessageBox.h"
 #include "settings/SettingsWindow.h"
 
@@ -32,13 +33,14 @@ struct Messages {
     ~Messages() { platform::setMessageBoxHook(previous); }
 };
 
-// No batch, no window, no kept toolbar arrangement, then a new main window.
+// No batch, no window, no kept toolbar arrangement or preferences, then a new main window.
 inline MainWindow* freshWindow() {
     GlobalProperties::isConverting = false;
     GlobalProperties::cancelProcess = false;
     delete MainWindow::existing();
     SettingsWindow::destroyInstance();
     QFile::remove(NSToolbarMain::configurationFile());
+    QFile::remove(batch::preferenceFilePath()); // closing a window writes them
     quitCodes().clear();
     return MainWindow::instance();
 }

@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(GlobalProperties::encoder, engine);
         QCOMPARE(enginesMade_, 1);
         QVERIFY(s->PushButton4->isVisible());
-        QCOMPARE(s->PagePanel1->x(), -450); // the slide (one second) ended within the wait
+        QTRY_COMPARE(s->PagePanel1->x(), -450); // the one-second slide
 
         waitForEnd();
         QVERIFY(!s->isVisible());

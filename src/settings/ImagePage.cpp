@@ -150,6 +150,10 @@ void ImagePage::addControls(ControlTable& t) {
     checkbox(t, "encodeVerticalMirror", image(159, 488, 228, 20), Translations::_VerticalMirror(), false);
 }
 
+void ImagePage::opened() {
+    QWidget::setTabOrder(window().encodeWidth(), window().encodeHeight());
+}
+
 void ImagePage::encodeFormat_Change() {
     SettingsWindow& w = window();
     const bool pdf = w.encodeFormat()->ListIndex() == 10;

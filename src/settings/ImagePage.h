@@ -22,6 +22,8 @@ class ImagePage : public SettingsPage {
 public:
     using SettingsPage::SettingsPage;
     void addControls(ControlTable& table) override;
+    // Keyboard focus goes from the width to the height field (the height is made first).
+    void opened() override;
 
     // Format 10 (PDF) shows the one-PDF box in place of the quality row; values are kept.
     void encodeFormat_Change();

@@ -18,6 +18,7 @@
 #include "widgets/HUDSlider.h"
 #include "widgets/HUDTextField.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDateTimeEdit>
 #include <QGuiApplication>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void decimalComma_data();
     void decimalComma();
     void masksFilterInputOnly();
+    void tabMovesThroughTheFields();
     void newDpiNeverZero_data();
     void newDpiNeverZero();
     void dateMirrorFollowsThePicker();
@@ -204,6 +206,21 @@ void TestOutputPages::masksFilterInputOnly() {
     QGuiApplication::clipboard()->setText("3");
     QTest::keySequence(x, QKeySequence::Paste);
     QCOMPARE(x->text(), QString("123"));
+}
+
+void TestOutputPages::tabMovesThroughTheFields() {
+    SettingsWindow* w = freshWindow();
+    w->encodeScaleProportioneel()->setValue(false); // both sides typed
+    w->encodeResolution()->setListIndex(1);
+    w->encodedpi()->setListIndex(1); // the new-DPI field, made after both, is shown too
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QApplication::setActiveWindow(w);
+    w->encodeWidth()->setFocus();
+    QTest::keyClick(w->encodeWidth(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->encodeHeight()));
+    QTest::keyClick(w->encodeHeight(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->encodeNewDPI()));
 }
 
 void TestOutputPages::newDpiNeverZero_data() {

@@ -1,96 +1,42 @@
 #include "batch/SnapshotTable.h"
 
+#include "settings/EngineSources.h"
+
 namespace batch {
 
+namespace {
+
+ControlKind kindOf(settings::Read read) {
+    switch (read) {
+    case settings::Read::ListIndex: return ControlKind::PopupIndex;
+    case settings::Read::PopupText: return ControlKind::PopupText;
+    case settings::Read::Value: return ControlKind::Check;
+    case settings::Read::SliderValue:
+    case settings::Read::SliderPercent: return ControlKind::Slider;
+    case settings::Read::Text: return ControlKind::Text;
+    case settings::Read::FillColor: return ControlKind::Color;
+    }
+    return ControlKind::Text;
+}
+
+} // namespace
+
 const QList<SnapshotField>& snapshotFields() {
-    using K = ControlKind;
-    constexpr auto S = SettingsSource::SettingsWindow;
-    constexpr auto O = SettingsSource::StartSheet;
-    constexpr auto P = SettingsSource::PrefWindow;
-    // In the engine's declaration order.
-    static const QList<SnapshotField> fields = {
-        {"sameFolderasSource", O, "EncodetoSameFolder", K::Check},
-        {"copyEXIF", S, "encodeEXIF", K::Check},
-        {"compressionValue", S, "encoderQuality", K::Slider, true},
-        {"encodeAutoLevel", S, "encodeAutoLevel", K::Check},
-        {"encodeRotate", S, "encodeRotate", K::PopupIndex},
-        {"encodeHorizontalMirror", S, "encodeHorizontalMirror", K::Check},
-        {"encodeImageWatermark", S, "encodeImageWatermark", K::Check},
-        {"encodeTextWatermark", S, "encodeTextWatermark", K::Check},
-        {"WatermarkTXT", S, "WatermarkTXT", K::Text},
-        {"encodeScaleProportioneel", S, "encodeScaleProportioneel", K::Check},
-        {"encodeHeight", S, "encodeHeight", K::Text},
-        {"encodeWidth", S, "encodeWidth", K::Text},
-        {"encodeOnlyScaleDownwards", S, "encodeOnlyScaleDownwards", K::Check},
-        {"encodeHeightFixed", S, "encodeHeightFixed", K::Check},
-        {"encodeBrightness", S, "encodeBrightness", K::Slider},
-        {"encoderContrast", S, "encoderContrast", K::Slider},
-        {"encodeSaturation", S, "encodeSaturation", K::Slider},
-        {"encodeFormat", S, "encodeFormat", K::PopupIndex},
-        {"EncodeVideoWaterMarkFile", S, "VideoWaterMarkFile", K::Text},
-        {"encoderWatermarktransparency", S, "encoderWatermarktransparency", K::Slider},
-        {"encodeWatermarkTextFontSize", S, "WatermarkTextFontSize", K::PopupText},
-        {"encodeWatermarkTextFont", S, "WatermarkTextFont", K::PopupText},
-        {"encodeUnsharpenIntensity", S, "encodeUnsharpenIntensity", K::Slider},
-        {"encodePosterizeLevel", S, "encodePosterizeLevel", K::Slider},
-        {"encodeEdgesLevel", S, "encodeEdgesLevel", K::Slider},
-        {"encodeNoisereductionNoiselevel", S, "encodeNoisereductionNoiselevel", K::Slider},
-        {"encodeNoisereductionSharpness", S, "encodeNoisereductionSharpness", K::Slider},
-        {"encodeSharpenLuninance", S, "encodeSharpenLuninance", K::Slider},
-        {"encodeSepiaTonesLevel", S, "encodeSepiaTonesLevel", K::Slider},
-        {"encodeInvertColors", S, "encodeInvertColors", K::Check},
-        {"encodeComicFX", S, "encodeComicFX", K::Check},
-        {"encodeExposureAdjust", S, "encodeExposureAdjust", K::Slider},
-        {"encodeGammaAdjust", S, "encodeGammaAdjust", K::Slider},
-        {"encodeHUEAdjust", S, "encodeHUEAdjust", K::Slider},
-        {"encodeRotateAngle", S, "encodeRotateAngle", K::Text},
-        {"encodeVerticalMirror", S, "encodeVerticalMirror", K::Check},
-        {"encodeSuffix", O, "encodeSuffix", K::Text},
-        {"encodePrefix", O, "encodePrefix", K::Text},
-        {"EncodeOverwriteFiles", O, "EncodeOverwriteFiles", K::Check},
-        {"encodeaddWatermarkDate", S, "encodeaddWatermarkDate", K::Check},
-        {"encodeBlurLevel", S, "encodeBlurLevel", K::Slider},
-        {"PrefMovetotrash", P, "PrefMovetotrash", K::Check},
-        {"encodeencoderemoveEXIF", S, "encoderemoveEXIF", K::Check},
-        {"encoderencoderemoveGPS", S, "encoderemoveGPS", K::Check},
-        {"encoderencoderemoveGIF", S, "encoderemoveGIF", K::Check},
-        {"encoderencoderemoveIPTC", S, "encoderemoveIPTC", K::Check},
-        {"encoderencoderemoveDNG", S, "encoderemoveDNG", K::Check},
-        {"encoderencoderemoveTIFF", S, "encoderemoveTIFF", K::Check},
-        {"encoderencodeWidth", S, "encodeWidth", K::Text},
-        {"encoderencodeHeight", S, "encodeHeight", K::Text},
-        {"encodePDFSeperated", S, "encodePDFSeperated", K::Check},
-        {"encodeResolution", S, "encodeResolution", K::PopupIndex},
-        {"encodeRemoveTransparency", S, "encodeRemoveTransparency", K::Check},
-        {"tbInputFrom", S, "tbInputFrom", K::Text},
-        {"tbInputTo", S, "tbInputTo", K::Text},
-        {"tbOutPutFrom", S, "tbOutPutFrom", K::Text},
-        {"tbOutputTo", S, "tbOutputTo", K::Text},
-        {"encodereChangeDate", S, "encodereChangeDate", K::Check},
-        {"encodedpi", S, "encodedpi", K::PopupIndex},
-        {"VideoWatermarkPos", S, "VideoWatermarkPos", K::PopupIndex},
-        {"WatermarkPosLeft", S, "WatermarkPosLeft", K::Text},
-        {"WatermarkPosTop", S, "WatermarkPosTop", K::Text},
-        {"encodeUnit", S, "encodeUnit", K::PopupIndex},
-        {"encodeNewDPI", S, "encodeNewDPI", K::Text},
-        {"encodeCropPosX", S, "encodeCropPosX", K::Text},
-        {"encodeCropPosY", S, "encodeCropPosY", K::Text},
-        {"encodeCropWidth", S, "encodeCropWidth", K::Text},
-        {"encodeCropHeight", S, "encodeCropHeight", K::Text},
-        {"encodeLineOverlayEnable", S, "encodeLineOverlayEnable", K::Check},
-        {"encodeLineOverlayNoiseLevel", S, "encodeLineOverlayNoiseLevel", K::Slider},
-        {"encodeLineOverlaySharpness", S, "encodeLineOverlaySharpness", K::Slider},
-        {"encodeLineOverlayThreshold", S, "encodeLineOverlayThreshold", K::Slider},
-        {"encodeLineOverlayContrast", S, "encodeLineOverlayContrast", K::Slider},
-        {"encodeLineOverlayEdgeIntensity", S, "encodeLineOverlayEdgeIntensity", K::Slider},
-        {"encodeHighLightLevel", S, "encodeHighLightLevel", K::Slider},
-        {"encodeHighLightRadius", S, "encodeHighLightRadius", K::Slider},
-        {"encodeVibranceLevel", S, "encodeVibranceLevel", K::Slider},
-        {"DestinationFolderName", O, "DestinationFolderName", K::Text},
-        {"WatermarkTextFontColor", S, "WatermarkTextFontColor", K::Color},
-        {"encodeWatermarkRotate", S, "VideoWatermarkRotate", K::PopupIndex},
-        {"encodePhotoEffect", S, "encodePhotoEffect", K::PopupIndex},
-    };
+    static const QList<SnapshotField> fields = [] {
+        QList<SnapshotField> out;
+        // The settings window's 75, as the window lists them.
+        for (const settings::EngineSource& s : settings::engineSources())
+            out.push_back({s.field, SettingsSource::SettingsWindow, s.control, kindOf(s.read),
+                           s.read == settings::Read::SliderPercent});
+        constexpr auto O = SettingsSource::StartSheet;
+        out.push_back({"sameFolderasSource", O, "EncodetoSameFolder", ControlKind::Check});
+        out.push_back({"encodeSuffix", O, "encodeSuffix", ControlKind::Text});
+        out.push_back({"encodePrefix", O, "encodePrefix", ControlKind::Text});
+        out.push_back({"EncodeOverwriteFiles", O, "EncodeOverwriteFiles", ControlKind::Check});
+        out.push_back({"DestinationFolderName", O, "DestinationFolderName", ControlKind::Text});
+        out.push_back({"PrefMovetotrash", SettingsSource::PrefWindow, "PrefMovetotrash", ControlKind::Check});
+        return out;
+    }();
     return fields;
 }
 

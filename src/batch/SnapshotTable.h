@@ -1,7 +1,7 @@
 #pragma once
 // Where the batch start takes each of the engine's 81 settings fields: the window, the control's
-// name and how it is read. 75 come from the settings window, five from the output sheet and one
-// from the preferences window. Pure data.
+// name and how it is read. 75 come from the settings window (its own list of engine sources),
+// five from the output sheet and one from the preferences window.
 
 #include "batch/ControlAccess.h"
 

@@ -3,11 +3,16 @@
 // read, and the Save tab opens the preset-name dialog.
 #include "batch/BatchHooks.h"
 #include "batch/BatchLinks.h"
+#include "batch/GlobalFunctions.h"
 #include "batch/SnapshotTable.h"
 #include "batch/UserPresetFile.h"
 #include "batch/UserPresetWindow.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
+#include "widgets/HUDCheckbox.h"
+#include "widgets/HUDPopupMenu.h"
+#include "widgets/HUDSlider.h"
+#include "widgets/HUDTextField.h"
 
 #include <QtTest>
 
@@ -41,6 +46,42 @@ private Q_SLOTS:
             QVERIFY2(batch::readControl(w, n.name, n.kind), qPrintable(n.name));
         }
         QVERIFY(present > 0);
+    }
+
+    // A preset through the real window: its handlers run on every value set, and the stored
+    // field texts win over the defaults the resize-mode and unit handlers write.
+    void presetRoundTripThroughTheWindow() {
+        SettingsWindow::destroyInstance();
+        SettingsWindow* w = SettingsWindow::instance();
+        w->encodeFormat()->setListIndex(10); // PDF
+        w->encodePDFSeperated()->setValue(true);
+        w->encodeResolution()->setListIndex(2); // Crop
+        w->encodeUnit()->setListIndex(1);       // percent
+        w->encodeCropPosX()->setText("12.5");
+        w->encodeCropPosY()->setText("7");
+        w->encodeCropWidth()->setText("50");
+        w->encodeCropHeight()->setText("40");
+        w->encodeRotate()->setListIndex(3);
+        w->encodeVerticalMirror()->setValue(true);
+        w->encodedpi()->setListIndex(1);
+        w->encodeNewDPI()->setText("240");
+        QStringList saved;
+        for (const batch::PresetKey& k : batch::presetKeys())
+            saved << batch::readControl(w, k.name, k.kind).value_or("(none)");
+        QVERIFY(GlobalFunctions::UserPreset_Save("Window"));
+
+        SettingsWindow::destroyInstance();
+        w = SettingsWindow::instance();
+        QCOMPARE(w->encodeCropWidth()->text(), QString("100"));
+        QVERIFY(GlobalFunctions::UserPreset_Load("Preset_Window.vpr"));
+        QStringList loaded;
+        for (const batch::PresetKey& k : batch::presetKeys())
+            loaded << batch::readControl(w, k.name, k.kind).value_or("(none)");
+        QCOMPARE(loaded, saved);
+        // The format handler ran: the PDF box shows, the quality slider does not.
+        QVERIFY(!w->encodePDFSeperated()->isHidden());
+        QVERIFY(w->encoderQuality()->isHidden());
+        QVERIFY(!w->encodeNewDPI()->isHidden());
     }
 
     void saveTabOpensThePresetNameDialog() {

@@ -8,13 +8,19 @@ namespace {
 
 ControlKind kindOf(settings::Read read) {
     switch (read) {
-    case settings::Read::ListIndex: return ControlKind::PopupIndex;
-    case settings::Read::PopupText: return ControlKind::PopupText;
-    case settings::Read::Value: return ControlKind::Check;
+    case settings::Read::ListIndex:
+        return ControlKind::PopupIndex;
+    case settings::Read::PopupText:
+        return ControlKind::PopupText;
+    case settings::Read::Value:
+        return ControlKind::Check;
     case settings::Read::SliderValue:
-    case settings::Read::SliderPercent: return ControlKind::Slider;
-    case settings::Read::Text: return ControlKind::Text;
-    case settings::Read::FillColor: return ControlKind::Color;
+    case settings::Read::SliderPercent:
+        return ControlKind::Slider;
+    case settings::Read::Text:
+        return ControlKind::Text;
+    case settings::Read::FillColor:
+        return ControlKind::Color;
     }
     return ControlKind::Text;
 }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -258,9 +259,12 @@ bool StartSheet::openForBatch(QWidget* parent, int count) {
     PagePanel1->move(0, 0);
     if (parent && parentWidget() != parent) setParent(parent, windowFlags());
     if (parent) {
-        // Dropped from the parent's top edge, centred, as a sheet is.
-        const QRect p = parent->geometry();
-        move(p.x() + (p.width() - width()) / 2, p.y());
+        // Dropped from the top of the parent's content (under its menus and toolbar), centred,
+        // as a sheet is.
+        auto* main = qobject_cast<QMainWindow*>(parent);
+        QWidget* content = main && main->centralWidget() ? main->centralWidget() : parent;
+        const QPoint top = content->mapToGlobal(QPoint(0, 0));
+        move(top.x() + (content->width() - width()) / 2, top.y());
     }
     state_ = State::Ready;
     show();

@@ -329,6 +329,28 @@ private Q_SLOTS:
         QCOMPARE(enginesMade_, 1);
     }
 
+    void mainWindowsConvertOpensTheSheetAndCancels() {
+        QTemporaryDir src;
+        const auto ids = files_->append(makeSources(src.path(), 3, 3000));
+        files_->setSubtitle(ids[1], "Ready");
+        main_->startBatchTimer_Action();
+        StartSheet* s = sheet();
+        QCOMPARE(s->state(), StartSheet::State::Ready);
+        QVERIFY(s->isVisible());
+        QCOMPARE(s->ProgressBar1->maximum(), 2); // the files still to convert
+        QCOMPARE(s->PagePanel1->x(), 0);
+        QTest::mouseClick(s->PushButton1, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(s->state(), StartSheet::State::Converting, 5000);
+        main_->startBatchTimer_Action(); // Convert again: cancels
+        QCOMPARE(s->state(), StartSheet::State::Stopping);
+        QVERIFY(GlobalProperties::cancelProcess);
+        QVERIFY(s->PushButton1->isDefault());
+        QVERIFY(!s->PushButton2->isHidden());
+        waitForEnd();
+        QCOMPARE(enginesMade_, 1);
+        QCOMPARE(files_->at(1)->subtitle, QString("Ready"));
+    }
+
     void snapshotCopy_data() {
         QTest::addColumn<int>("quality");
         QTest::addColumn<double>("compression");

@@ -1,11 +1,12 @@
 // Pictures of the batch-control windows as a user sees them: the output sheet's two halves over a
 // main window, the preferences window and the preset-name dialog.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/batchshots/vantrell_batchshots docs
+#include "app/FileTypes1.h"
+#include "app/MainWindow.h"
 #include "batch/GlobalProperties.h"
 #include "batch/PrefWindow.h"
 #include "batch/StartSheet.h"
 #include "batch/UserPresetWindow.h"
-#include "platform/Folders.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,13 +26,12 @@ void settle(int ms = 300) {
     loop.exec();
 }
 
-// The window with its frame as the screen shows it, else the widget alone.
-void shoot(QWidget* w, const QString& path) {
+// The screen over the window's frame (and whatever lies on it), else the widget alone.
+void shoot(QWidget* w, const QString& path, QRect area = {}) {
     settle();
-    QPixmap shot = w->screen()
-                       ? w->screen()->grabWindow(0, w->frameGeometry().x(), w->frameGeometry().y(),
-                                                 w->frameGeometry().width(), w->frameGeometry().height())
-                       : QPixmap();
+    if (area.isNull()) area = w->frameGeometry();
+    QPixmap shot =
+        w->screen() ? w->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()) : QPixmap();
     if (shot.isNull() || shot.width() < w->width()) shot = w->grab();
     shot.save(path);
 }
@@ -43,17 +43,14 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(out);
 
-    QWidget main;
-    main.setWindowTitle("Vantrell");
-    main.setGeometry(200, 120, 846, 472);
-    main.setStyleSheet("background: #ececec;");
-    main.show();
-
+    FileTypes1::_Initialize();
+    MainWindow* main = MainWindow::instance(); // sets the output folder and shows it in the sheet
+    const QString pictures = GlobalProperties::outputFolder();
     StartSheet* sheet = StartSheet::instance();
-    const QString pictures = platform::SpecialFolder::Pictures().posixPath();
-    GlobalProperties::setOutputFolder(pictures);
-    sheet->setDestinationPath(pictures);
-    sheet->openForBatch(&main, 12);
+    sheet->openForBatch(main, 12);
+    // The sheet over the top of the main window, as the user sees it.
+    const QRect over = main->frameGeometry().adjusted(0, 0, 0, -main->frameGeometry().height() + 300);
+    shoot(sheet, out + "/output-sheet-over-main-window.png", over);
     shoot(sheet, out + "/output-sheet-settings.png");
 
     // The progress half as the progress timer fills it during a batch.
@@ -70,7 +67,7 @@ int main(int argc, char** argv) {
     shoot(prefs, out + "/preferences-window.png");
     prefs->hide();
 
-    UserPresetWindow dialog(&main);
+    UserPresetWindow dialog(main);
     dialog.userpresetfield->setText("Web 1200 px");
     dialog.show();
     shoot(&dialog, out + "/user-preset-dialog.png");

@@ -328,26 +328,27 @@ private Q_SLOTS:
                                    "--set", "WatermarkTXT=Vantrell",
                                    "--set", "encodeWatermarkTextFontSize=12"};
         QStringList outputs[2];
-        const char* jobs[] = {"1", "6"};
+        // One at a time, then the default: a worker per core (here one per file).
+        const QStringList jobs[] = {{"--jobs", "1"}, {}};
+        const char* dirs[] = {"one", "all"};
         for (int k = 0; k < 2; ++k) {
-            const QString dir = QDir(outPath()).filePath(jobs[k]);
-            const QStringList lines =
-                runRunner(settings + QStringList{"--jobs", jobs[k], "--out", dir, src.path()});
+            const QString dir = QDir(outPath()).filePath(dirs[k]);
+            const QStringList lines = runRunner(settings + jobs[k] + QStringList{"--out", dir, src.path()});
             QCOMPARE(lines.value(lines.size() - 1), QString("converted 6, failed 0"));
             outputs[k] = QDir(dir).entryList(QDir::Files);
         }
         QCOMPARE(outputs[1], outputs[0]);
         QCOMPARE(outputs[0].size(), format == 10 ? 1 : 6);
         for (const QString& name : outputs[0]) {
-            const QString one = QDir(outPath()).filePath(QString("1/") + name);
-            const QString six = QDir(outPath()).filePath(QString("6/") + name);
+            const QString one = QDir(outPath()).filePath("one/" + name);
+            const QString all = QDir(outPath()).filePath("all/" + name);
             if (format == 10) {
                 // The document carries its creation time; its pages must match in order.
-                QCOMPARE(fixtures::pdfPageSizes(six), fixtures::pdfPageSizes(one));
+                QCOMPARE(fixtures::pdfPageSizes(all), fixtures::pdfPageSizes(one));
                 QCOMPARE(fixtures::pdfPageSizes(one).size(), 6);
                 continue;
             }
-            QVERIFY2(fixtures::readBytes(one) == fixtures::readBytes(six), qPrintable(name));
+            QVERIFY2(fixtures::readBytes(one) == fixtures::readBytes(all), qPrintable(name));
         }
     }
 };

@@ -7,10 +7,15 @@
 #include "app/NSToolbarMain.h"
 #include "app/QuickLookPanel.h"
 #include "app/ToolbarButtons.h"
+#include "batch/PreferenceFile.h"
+#include "batch/StartSheet.h"
 #include "platform/Folders.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
@@ -128,6 +133,52 @@ private Q_SLOTS:
             QVERIFY2(!s->control<QWidget>(name)->isEnabled(), name);
         for (const char* name : {"histo", "tbInputFrom", "tbOutputTo", "StaticText1", "StaticText2"})
             if (QWidget* c = s->findControl(name)) QVERIFY2(c->isHidden(), name);
+    }
+
+    void firstStartTexts() {
+        QCOMPARE(w->filecountLabel()->text(), QString("No Files"));
+        QCOMPARE(StartSheet::instance()->DestinationPath->text(),
+                 platform::SpecialFolder::Pictures().posixPath() + "/");
+    }
+
+    void aKeptFrameIsRestoredAndPlacesTheSettingsWindow() {
+        delete MainWindow::existing();
+        SettingsWindow::destroyInstance();
+        batch::Preferences kept;
+        kept.Height = 520;
+        kept.Width = 900;
+        kept.Top = 80;
+        kept.Left = 30;
+        QFile file(batch::preferenceFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(batch::preferenceText(kept));
+        file.close();
+        w = MainWindow::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(QSize(w->Width(), w->Height()), QSize(900, 520));
+        QCOMPARE(QPoint(w->Left(), w->Top()), QPoint(30, 80));
+        SettingsWindow* s = SettingsWindow::existing();
+        QCOMPARE(s->y(), 80 + 70);
+        QVERIFY(qAbs((s->x() + s->width() / 2.0) - (30 + 900 / 2.0)) <= 1);
+    }
+
+    void closingSavesTheFrame() {
+        QFile::remove(batch::preferenceFilePath());
+        w->setWidth(910);
+        w->setHeight(480);
+        w->setLeft(15);
+        QTRY_COMPARE(w->Height(), 480);
+        GlobalProperties::isConverting = true;
+        QVERIFY(!w->close());
+        QVERIFY2(!QFile::exists(batch::preferenceFilePath()), "nothing saved while a batch runs");
+        GlobalProperties::isConverting = false;
+        QVERIFY(w->close());
+        QFile file(batch::preferenceFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const batch::LoadedPreferences saved = batch::parsePreferences(QString::fromUtf8(file.readAll()));
+        QCOMPARE(saved.Width.value_or(0), 910);
+        QCOMPARE(saved.Height.value_or(0), 480);
+        QCOMPARE(saved.Left.value_or(-1), 15);
     }
 
     void timers_data() {
@@ -304,6 +355,20 @@ private Q_SLOTS:
         w->files()->append({"/p/f.jpg"});
         w->startBatchTimer_Action();
         QVERIFY(!s->isVisible());
+    }
+
+    void convertOpensTheSheetForTheFilesStillToConvert() {
+        w->files()->append({"/p/a.jpg", "/p/b.jpg"});
+        const auto marked = w->files()->append({"/p/c.jpg"});
+        w->files()->setSubtitle(marked[0], FileList::readyMark());
+        click(tb()->BtConvert);
+        StartSheet* sheet = StartSheet::instance();
+        QTRY_VERIFY(sheet->isVisible());
+        QCOMPARE(sheet->ProgressBar1->maximum(), 2);
+        QCOMPARE(sheet->ProgressBar1->value(), 0);
+        QCOMPARE(sheet->PushButton1->text(), QString("Convert"));
+        sheet->PushButton2->click();
+        QTRY_VERIFY(!sheet->isVisible());
     }
 
     void imageSettingsSize() {

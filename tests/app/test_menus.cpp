@@ -4,6 +4,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/MainMenu.h"
+#include "batch/PrefWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -75,8 +76,14 @@ private Q_SLOTS:
         GlobalProperties::isConverting = true;
         QVERIFY(!App()->runMenuHandler("Preferences"));
         QVERIFY(!App()->_Preferences_Action());
+        QVERIFY(!PrefWindow::exists() || !PrefWindow::instance()->isVisible());
         GlobalProperties::isConverting = false;
         QVERIFY(App()->_Preferences_Action());
+        QVERIFY(PrefWindow::instance()->isVisible());
+        PrefWindow* shown = PrefWindow::instance();
+        bar()->item("Preferences")->trigger();
+        QCOMPARE(PrefWindow::instance(), shown);
+        shown->hide();
     }
 
     void checkForUpdatesAndHelpUseTheirHooks() {

@@ -6,6 +6,8 @@ function(vantrell_add_test)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
     target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    # Images of the formats outside the mainstream are decoded by the helper program.
+    add_dependencies(${T_NAME} vantrell-decoder)
     # Each test has a home of its own, so preferences, presets and the Trash of a test never
     # reach the user's and tests running side by side never meet.
     set(_home ${PROJECT_BINARY_DIR}/test-home/${T_NAME})

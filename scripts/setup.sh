@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-image-formats-plugins libqt6opengl6-dev libgl-dev
-    libvips-dev libvips-tools
+    libvips-dev libvips-tools libopenjp2-7-dev
     libexiv2-dev exiv2 libimage-exiftool-perl zlib1g-dev
     liblcms2-dev libcairo2-dev
     libmagick++-6.q16-dev imagemagick graphicsmagick

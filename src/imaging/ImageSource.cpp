@@ -1,4 +1,5 @@
 #include "imaging/ImageSource.h"
+#include "imaging/DecodeLimits_p.h"
 #include "imaging/ExtraReaders_p.h"
 #include "imaging/FileSniff_p.h"
 #include "imaging/Metadata.h"
@@ -17,10 +18,6 @@ using platform::Dictionary;
 using platform::DictionaryRef;
 
 namespace {
-
-constexpr int kMaxSide = 32767;
-// About 2 GB of RGBA: far beyond any photo, well short of what would take the machine down.
-constexpr qint64 kMaxPixels = qint64(1) << 29;
 
 QByteArray blob(const vips::VImage& im, const char* field) {
     if (im.get_typeof(field) != VIPS_TYPE_BLOB) return {};
@@ -438,7 +435,7 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLe
             im = detail::openWithLoader(loader, path, index, &err, options);
         if (!im) return fail(QStringLiteral("Cannot read \"%1\": %2").arg(name, err));
         const qint64 w = im->width(), h = im->height();
-        if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
+        if (!detail::decodableSize(w, h))
             return fail(QStringLiteral("\"%1\" is too large (%2 x %3 pixels).").arg(name).arg(w).arg(h));
         if (shrink > 1) {
             const int fullW = first->width(), fullH = first->height();

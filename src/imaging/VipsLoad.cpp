@@ -1,4 +1,5 @@
 #include "imaging/VipsLoad_p.h"
+#include "imaging/isolation/Isolation_p.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +43,8 @@ static bool hasArgument(VipsOperation* op, const char* name) {
 
 std::optional<vips::VImage> openWithLoader(const QString& loader, const QString& path, int page,
                                            QString* error, const LoadOptions& options) {
+    // Formats outside the mainstream are decoded where their faults cannot reach us.
+    if (decodesInHelper(loader)) return openInHelper(loader, path, page, error, options);
     const QByteArray nick = loader.toLatin1();
     const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     VipsOperation* op = vips_operation_new(nick.constData());

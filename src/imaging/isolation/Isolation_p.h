@@ -1,0 +1,39 @@
+#pragma once
+// Internal: the one hook between vips loading and the decoder helper (see DecoderIsolation.h),
+// and the helper's own side.
+
+#include "imaging/VipsLoad_p.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace imaging::detail {
+
+// The reason every contained decoder fault gives.
+inline const QString kNotDecoded = QStringLiteral("the image could not be decoded");
+
+// Whether a file that vips reads with this loader is decoded in the helper (never inside the
+// helper itself).
+bool decodesInHelper(const QString& loader);
+
+// openWithLoader, done by a helper. Sequential opens come back with their pixels in memory; others
+// with the header now and the pixels fetched from a helper when first read. Read pixels through a
+// sequential open: a failure to fetch them later is a vips error, but vips 8.14 can drop the
+// failure of a one-tile image written to memory (copy_memory), which then comes out black.
+std::optional<vips::VImage> openInHelper(const QString& loader, const QString& path, int page, QString* error,
+                                         const LoadOptions& options);
+
+// The helper's side. Inside the helper every loader decodes in the process.
+void markInsideHelper();
+struct HelperHooks {
+    // Runs before each file is opened, for its header or its pixels: tests make decoders that
+    // crash, hang or run away here.
+    std::function<void(const QByteArray& path, bool pixels)> beforeOpen;
+};
+// The helper program's main: "--serve FD [--memory BYTES]". Returns the exit status.
+int decoderHelperMain(int argc, char** argv, const HelperHooks& hooks = {});
+
+} // namespace imaging::detail

@@ -3,6 +3,8 @@
 // A unique empty file is made in the final file's folder (so the rename is atomic on the same
 // file system); writers fill it by its path; commit() renames it over the final name. Until then
 // the final name keeps whatever was there. The destructor removes an uncommitted temporary file.
+// A temporary file is locked while it is in work; the first file made in a folder clears the
+// unlocked ones there, which a killed or crashed run left behind.
 // One thread at a time; never throws.
 
 #include <QString>
@@ -29,6 +31,7 @@ public:
 private:
     QString final_;
     QString temp_;
+    int lock_ = -1; // the temporary file, open and locked while it is in work
 };
 
 // The folder of path, quoted for messages.

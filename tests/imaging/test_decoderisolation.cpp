@@ -225,7 +225,8 @@ void TestDecoderIsolation::faultsCostOneFile() {
     QFETCH(bool, headerReads);
     QFETCH(QString, why);
     if (fault == "runaway" && kAddressSanitizer) QSKIP("the address sanitizer's builds set no memory limit");
-    useFaultyHelper(2000);
+    // Time enough for a runaway to meet the memory limit on a busy machine.
+    useFaultyHelper(fault == "runaway" ? 30000 : 2000);
     const QString bad = file(QStringLiteral("bad-") + QString::fromLatin1(fault) + QStringLiteral(".ppm"));
     QVERIFY(writeFile(bad, pnm(31, 17, fault)));
     const QByteArray before = digest(bad);

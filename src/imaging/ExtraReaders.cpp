@@ -1,4 +1,5 @@
 #include "imaging/ExtraReaders_p.h"
+#include "imaging/isolation/Isolation_p.h"
 
 #include <QFileInfo>
 
@@ -18,6 +19,8 @@ bool tiffPageNeedsExtraReader(const QString& path, int index) {
 
 std::optional<ExtraHeader> extraHeader(ExtraReader reader, const QString& path, int index, QString* error,
                                        bool* fallBack) {
+    // Decoders' faults stay in the helper process (DecoderIsolation.h).
+    if (extraReadersInHelper()) return extraHeaderInHelper(reader, path, index, error, fallBack);
     if (fallBack) *fallBack = false;
     const auto noSuchImage = [&]() -> std::optional<ExtraHeader> {
         if (error) *error = QStringLiteral("the file has no image %1").arg(index);
@@ -48,6 +51,7 @@ std::optional<ExtraHeader> extraHeader(ExtraReader reader, const QString& path, 
 
 std::optional<vips::VImage> extraDecode(ExtraReader reader, const QString& path, int index, QSize atLeast,
                                         QString* error) {
+    if (extraReadersInHelper()) return extraDecodeInHelper(reader, path, index, atLeast, error);
     if (index != 0 && reader != ExtraReader::TiffPlanar) {
         if (error) *error = QStringLiteral("the file has no image %1").arg(index);
         return std::nullopt;

@@ -96,11 +96,12 @@ struct Batch {
     std::shared_ptr<encoderEngine> engine;
     QVector<quint64> ids;
 
-    explicit Batch(const QStringList& sources, int format = 1) {
+    Batch(const QStringList& sources, int format, int jobs) {
         ids = list->append(sources);
         engine = std::make_shared<encoderEngine>(list.get());
         static_cast<engine::EngineSettings&>(*engine) = engine::EngineSettings::windowDefaults();
         engine->encodeFormat = format;
+        engine->jobCount = jobs;
     }
     void run() {
         GlobalProperties::cancelProcess = false;
@@ -155,6 +156,12 @@ class TestBatchFaults : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir_;
     QString path(const QString& name) const { return dir_->filePath(name); }
+    // One file at a time, and four side by side.
+    static void jobRows() {
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("one job") << 1;
+        QTest::newRow("four jobs") << 4;
+    }
 
 private Q_SLOTS:
     void init() {
@@ -171,8 +178,11 @@ private Q_SLOTS:
 
     void decoderCrashAndHangCostOneFileEach_data();
     void decoderCrashAndHangCostOneFileEach();
+    void outputFolderTurnsReadOnly_data() { jobRows(); }
     void outputFolderTurnsReadOnly();
+    void diskFills_data() { jobRows(); }
     void diskFills();
+    void sourcesVanishOrChange_data() { jobRows(); }
     void sourcesVanishOrChange();
     void killedMidWriteThenRunAgain();
 };
@@ -180,13 +190,17 @@ private Q_SLOTS:
 void TestBatchFaults::decoderCrashAndHangCostOneFileEach_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("combinedPdf");
-    QTest::newRow("to JPEG") << 1 << false;
-    QTest::newRow("into one PDF") << 10 << true;
+    QTest::addColumn<int>("jobs");
+    for (int jobs : {1, 4}) {
+        QTest::addRow("to JPEG, %d job(s)", jobs) << 1 << false << jobs;
+        QTest::addRow("into one PDF, %d job(s)", jobs) << 10 << true << jobs;
+    }
 }
 
 void TestBatchFaults::decoderCrashAndHangCostOneFileEach() {
     QFETCH(int, format);
     QFETCH(bool, combinedPdf);
+    QFETCH(int, jobs);
     imaging::DecoderLimits limits;
     limits.headerMs = limits.pixelsMs = 3000;
     imaging::setDecoderLimits(limits);
@@ -208,7 +222,7 @@ void TestBatchFaults::decoderCrashAndHangCostOneFileEach() {
     for (const QString& s : sources)
         before[s] = digest(s);
 
-    Batch b(sources, format);
+    Batch b(sources, format, jobs);
     b.engine->encodePDFSeperated = combinedPdf;
     b.run();
 
@@ -233,6 +247,7 @@ void TestBatchFaults::decoderCrashAndHangCostOneFileEach() {
 }
 
 void TestBatchFaults::outputFolderTurnsReadOnly() {
+    QFETCH(int, jobs);
     EffectiveUser nobody(65534);
     QTemporaryDir work;
     const QString out = work.filePath("out");
@@ -247,7 +262,7 @@ void TestBatchFaults::outputFolderTurnsReadOnly() {
     for (const QString& s : sources)
         before[s] = digest(s);
 
-    Batch b(sources, 2);
+    Batch b(sources, 2, jobs);
     b.engine->onFileStarted = [&](int index) {
         if (index == 2)
             QFile::setPermissions(out,
@@ -257,18 +272,25 @@ void TestBatchFaults::outputFolderTurnsReadOnly() {
     QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(b.engine->outcomes().size(), sources.size());
+    QStringList written;
     for (int i = 0; i < sources.size(); ++i) {
         const auto o = b.outcome(sources[i]);
-        QCOMPARE(o.ok, i < 2);
-        if (!o.ok) QVERIFY2(!o.reason.isEmpty(), "a failed file without a reason");
+        // The files taken up after the change fail; with several jobs the first two may have been
+        // in work when it came.
+        if (i >= 2 || jobs == 1) QCOMPARE(o.ok, i < 2);
+        if (o.ok)
+            written << QFileInfo(o.output).fileName();
+        else
+            QVERIFY2(!o.reason.isEmpty() && o.output.isEmpty(), "a failed file without a reason");
         QCOMPARE(digest(sources[i]), before[sources[i]]);
     }
-    QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"photo0.png", "photo1.png"}));
+    QCOMPARE(QDir(out).entryList(QDir::Files), written);
     checkOutputsWhole(out);
     QCOMPARE(leftovers(work.path()), QStringList());
 }
 
 void TestBatchFaults::diskFills() {
+    QFETCH(int, jobs);
     // A file-size limit stands in for a full disk: writes past it fail with EFBIG.
     QStringList sources;
     for (int i = 0; i < 6; ++i) {
@@ -283,7 +305,7 @@ void TestBatchFaults::diskFills() {
     for (const QString& s : sources)
         before[s] = digest(s);
 
-    Batch b(sources, 2);
+    Batch b(sources, 2, jobs);
     b.engine->EncodeOverwriteFiles = true;
     rlimit old{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -311,6 +333,7 @@ void TestBatchFaults::diskFills() {
 }
 
 void TestBatchFaults::sourcesVanishOrChange() {
+    QFETCH(int, jobs);
     QStringList sources;
     for (int i = 0; i < 6; ++i) {
         sources << path(QString("s%1.%2").arg(i).arg(i == 5 ? "bmp" : "jpg"));
@@ -321,7 +344,7 @@ void TestBatchFaults::sourcesVanishOrChange() {
     const QByteArray data = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
     const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", data); });
-    Batch b(sources, 2);
+    Batch b(sources, 2, jobs);
     b.engine->PrefMovetotrash = true;
     b.engine->onFileStarted = [&](int index) {
         if (index != 1) return;

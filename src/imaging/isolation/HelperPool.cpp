@@ -46,6 +46,10 @@ void markInsideHelper() {
     insideHelper() = true;
 }
 
+bool extraReadersInHelper() {
+    return !insideHelper();
+}
+
 bool decodesInHelper(const QString& loader) {
     if (insideHelper() || loader.isEmpty()) return false;
     // The mainstream decoders stay in the process: they are the most used and most fuzzed, and a
@@ -264,6 +268,8 @@ struct Exchange {
     QString error;
     wire::Header header;
     std::unique_ptr<Mapping> pixels;
+    ExtraHeader extra;
+    bool fallBack = false;
 };
 
 QString contained(const QString& why) {
@@ -310,13 +316,18 @@ Exchange exchange(const wire::Request& request) {
     QByteArray payload;
     wire::Io io = wire::receiveFrame(h->socket, &payload, nullptr, wire::nowMs() + s.limits.headerMs);
     wire::Reply reply;
-    if (io == wire::Io::Ok && !wire::decodeHeaderReply(payload, &reply)) io = wire::Io::Failed;
+    const bool extra = request.mode == wire::Mode::ExtraHeader;
+    if (io == wire::Io::Ok &&
+        !(extra ? wire::decodeExtraHeaderReply(payload, &reply) : wire::decodeHeaderReply(payload, &reply)))
+        io = wire::Io::Failed;
     if (io != wire::Io::Ok) return fail(io, s.limits.headerMs);
-    if (!reply.ok || request.mode == wire::Mode::Header) {
+    if (!reply.ok || request.mode != wire::Mode::Pixels) {
         pool().giveBack(std::move(h));
         x.ok = reply.ok;
         x.error = reply.error;
         x.header = std::move(reply.header);
+        x.extra = std::move(reply.extra);
+        x.fallBack = reply.fallBack;
         return x;
     }
     x.header = std::move(reply.header);
@@ -473,6 +484,45 @@ std::optional<vips::VImage> openInHelper(const QString& loader, const QString& p
                                                        : lazyImage(x.header, request);
     if (!im) return fail(takeVipsError(kNotDecoded));
     return vips::VImage(im); // steals the reference
+}
+
+namespace {
+
+wire::Request extraRequest(wire::Mode mode, ExtraReader reader, const QString& path, int index,
+                           QSize atLeast) {
+    wire::Request r;
+    r.mode = mode;
+    r.page = index;
+    r.sequential = true;
+    r.reader = int(reader);
+    r.atLeastWidth = atLeast.isValid() ? atLeast.width() : -1;
+    r.atLeastHeight = atLeast.isValid() ? atLeast.height() : -1;
+    r.path = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    return r;
+}
+
+} // namespace
+
+std::optional<ExtraHeader> extraHeaderInHelper(ExtraReader reader, const QString& path, int index,
+                                               QString* error, bool* fallBack) {
+    Exchange x = exchange(extraRequest(wire::Mode::ExtraHeader, reader, path, index, {}));
+    if (fallBack) *fallBack = x.fallBack;
+    if (!x.ok) {
+        if (error) *error = x.error.isEmpty() ? kNotDecoded : x.error;
+        return std::nullopt;
+    }
+    return std::move(x.extra);
+}
+
+std::optional<vips::VImage> extraDecodeInHelper(ExtraReader reader, const QString& path, int index,
+                                                QSize atLeast, QString* error) {
+    Exchange x = exchange(extraRequest(wire::Mode::Pixels, reader, path, index, atLeast));
+    VipsImage* im = x.ok ? memoryImage(x.header, std::move(x.pixels)) : nullptr;
+    if (!im) {
+        if (error) *error = x.ok ? takeVipsError(kNotDecoded) : x.error.isEmpty() ? kNotDecoded : x.error;
+        return std::nullopt;
+    }
+    return vips::VImage(im);
 }
 
 } // namespace detail

@@ -113,7 +113,9 @@ std::optional<vips::VImage> open(const wire::Request& r, Opened* last, QString* 
     const QString path = QFile::decodeName(r.path);
     const QString loader = QString::fromLatin1(r.loader);
     std::optional<vips::VImage> im;
-    if (loader.startsWith(QLatin1String("jp2kload"))) {
+    if (r.reader >= 0) {
+        im = extraDecode(ExtraReader(r.reader), path, r.page, QSize(r.atLeastWidth, r.atLeastHeight), error);
+    } else if (loader.startsWith(QLatin1String("jp2kload"))) {
         if (r.page > 0) {
             *error = QStringLiteral("\"%1\" holds a single image.").arg(path);
             return std::nullopt;
@@ -127,7 +129,8 @@ std::optional<vips::VImage> open(const wire::Request& r, Opened* last, QString* 
     }
     if (im) im = uncoded(*im);
     // A JPEG 2000 header image has no pixels behind it: never kept for a pixel request.
-    if (im && r.mode == wire::Mode::Header && known && !loader.startsWith(QLatin1String("jp2kload"))) {
+    if (im && r.mode == wire::Mode::Header && known && r.reader < 0 &&
+        !loader.startsWith(QLatin1String("jp2kload"))) {
         last->loader = r.loader;
         last->path = r.path;
         last->page = r.page;
@@ -174,6 +177,14 @@ void serve(int socket, const HelperHooks& hooks) {
         if (hooks.beforeOpen) hooks.beforeOpen(request.path, request.mode == wire::Mode::Pixels);
 
         wire::Reply reply;
+        if (request.mode == wire::Mode::ExtraHeader) {
+            auto h = extraHeader(ExtraReader(request.reader), QFile::decodeName(request.path), request.page,
+                                 &reply.error, &reply.fallBack);
+            reply.ok = h.has_value();
+            if (h) reply.extra = std::move(*h);
+            if (!wire::sendFrame(socket, wire::encodeExtraHeaderReply(reply))) return;
+            continue;
+        }
         std::optional<vips::VImage> im;
         try {
             im = open(request, &last, &reply.error);

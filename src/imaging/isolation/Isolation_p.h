@@ -2,6 +2,7 @@
 // Internal: the one hook between vips loading and the decoder helper (see DecoderIsolation.h),
 // and the helper's own side.
 
+#include "imaging/ExtraReaders_p.h"
 #include "imaging/VipsLoad_p.h"
 
 #include <QByteArray>
@@ -25,6 +26,14 @@ bool decodesInHelper(const QString& loader);
 // failure of a one-tile image written to memory (copy_memory), which then comes out black.
 std::optional<vips::VImage> openInHelper(const QString& loader, const QString& path, int page, QString* error,
                                          const LoadOptions& options);
+
+// Our own readers (ExtraReaders_p.h) run in the helper as well: their two entries ask these when
+// extraReadersInHelper().
+bool extraReadersInHelper();
+std::optional<ExtraHeader> extraHeaderInHelper(ExtraReader reader, const QString& path, int index,
+                                               QString* error, bool* fallBack);
+std::optional<vips::VImage> extraDecodeInHelper(ExtraReader reader, const QString& path, int index,
+                                                QSize atLeast, QString* error);
 
 // The helper's side. Inside the helper every loader decodes in the process.
 void markInsideHelper();

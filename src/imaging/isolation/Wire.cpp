@@ -14,7 +14,7 @@ namespace imaging::detail::wire {
 namespace {
 
 constexpr quint32 kMagic = 0x56444543; // "VDEC"
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 // Headers carry profiles and metadata blocks: generous, but a broken peer cannot make us
 // allocate without bound.
 constexpr quint32 kMaxFrame = 256u << 20;
@@ -246,6 +246,9 @@ QByteArray encodeRequest(const Request& r) {
     w.put(r.page);
     w.put(quint8(r.sequential));
     w.put(r.shrink);
+    w.put(r.reader);
+    w.put(r.atLeastWidth);
+    w.put(r.atLeastHeight);
     w.bytes(r.loader);
     w.bytes(r.path);
     return w.take();
@@ -259,9 +262,13 @@ bool decodeRequest(const QByteArray& frame, Request* r) {
     r->page = rd.get<qint32>();
     r->sequential = rd.get<quint8>() != 0;
     r->shrink = rd.get<qint32>();
+    r->reader = rd.get<qint32>();
+    r->atLeastWidth = rd.get<qint32>();
+    r->atLeastHeight = rd.get<qint32>();
     r->loader = rd.bytes();
     r->path = rd.bytes();
-    return rd.done() && (mode == quint8(Mode::Header) || mode == quint8(Mode::Pixels)) && !r->path.isEmpty();
+    return rd.done() && mode >= quint8(Mode::Header) && mode <= quint8(Mode::ExtraHeader) &&
+           !r->path.isEmpty();
 }
 
 QByteArray encodeHeaderReply(const Reply& r) {
@@ -291,6 +298,47 @@ bool decodePixelReply(const QByteArray& frame, Reply* r) {
     Reader rd(frame);
     if (!getStart(rd) || !getStatus(rd, r)) return false;
     r->bytes = rd.get<quint64>();
+    return rd.done();
+}
+
+QByteArray encodeExtraHeaderReply(const Reply& r) {
+    Writer w;
+    putStart(w);
+    putStatus(w, r);
+    w.put(quint8(r.fallBack));
+    if (r.ok) {
+        const ExtraHeader& h = r.extra;
+        w.bytes(h.type.toUtf8());
+        w.put(qint32(h.count));
+        w.put(qint32(h.width));
+        w.put(qint32(h.height));
+        w.put(qint32(h.bands));
+        w.put(qint32(h.bitsPerSample));
+        w.put(quint8(h.hasAlpha));
+        w.put(qint32(h.interpretation));
+        w.put(qint32(h.orientation));
+        w.bytes(h.icc);
+    }
+    return w.take();
+}
+
+bool decodeExtraHeaderReply(const QByteArray& frame, Reply* r) {
+    Reader rd(frame);
+    if (!getStart(rd) || !getStatus(rd, r)) return false;
+    r->fallBack = rd.get<quint8>() != 0;
+    if (r->ok) {
+        ExtraHeader& h = r->extra;
+        h.type = QString::fromUtf8(rd.bytes());
+        h.count = rd.get<qint32>();
+        h.width = rd.get<qint32>();
+        h.height = rd.get<qint32>();
+        h.bands = rd.get<qint32>();
+        h.bitsPerSample = rd.get<qint32>();
+        h.hasAlpha = rd.get<quint8>() != 0;
+        h.interpretation = VipsInterpretation(rd.get<qint32>());
+        h.orientation = rd.get<qint32>();
+        h.icc = rd.bytes();
+    }
     return rd.done();
 }
 

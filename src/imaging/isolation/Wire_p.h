@@ -4,6 +4,8 @@
 // file descriptor (never through the socket). Both ends are this build, so the layout is the
 // host's own. Every frame is a 32-bit length and that many bytes; readers check every length.
 
+#include "imaging/ExtraReaders_p.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,13 +16,17 @@
 
 namespace imaging::detail::wire {
 
-enum class Mode : quint8 { Header = 1, Pixels = 2 };
+// Header: a vips header. Pixels: a vips header, then the pixels. ExtraHeader: what one of our
+// own readers (ExtraReaders_p.h) reports before decoding.
+enum class Mode : quint8 { Header = 1, Pixels = 2, ExtraHeader = 3 };
 
 struct Request {
     Mode mode = Mode::Header;
     qint32 page = 0;
     bool sequential = false;
     qint32 shrink = 1;
+    qint32 reader = -1; // one of our own readers (ExtraReader), or -1 for vips' loader
+    qint32 atLeastWidth = -1, atLeastHeight = -1;
     QByteArray loader; // vips nickname
     QByteArray path;   // absolute, in the file system's encoding
 };
@@ -56,6 +62,8 @@ struct Reply {
     QString error;
     Header header;     // header replies
     quint64 bytes = 0; // pixel replies: the size of the shared memory
+    ExtraHeader extra; // our own readers' header replies
+    bool fallBack = false;
 };
 
 QByteArray encodeRequest(const Request& r);
@@ -64,6 +72,8 @@ QByteArray encodeHeaderReply(const Reply& r);
 bool decodeHeaderReply(const QByteArray& frame, Reply* r);
 QByteArray encodePixelReply(const Reply& r);
 bool decodePixelReply(const QByteArray& frame, Reply* r);
+QByteArray encodeExtraHeaderReply(const Reply& r);
+bool decodeExtraHeaderReply(const QByteArray& frame, Reply* r);
 
 // The header of an uncoded image, with every field of a kind that survives the trip.
 Header headerOf(VipsImage* image);

@@ -522,6 +522,31 @@ private Q_SLOTS:
         }
     }
 
+    // A PSD saved by another program keeps Photoshop's records and IPTC in its resources section:
+    // they reach a JPEG's APP13 and a PSD's resources alike, the resolution record stating the
+    // output's density and the IPTC digest made anew.
+    void photoshopRecordsOfAPsd_data() {
+        QTest::addColumn<QString>("format");
+        for (const char* f : {"1", "9"})
+            QTest::addRow("%s", f) << QString(f);
+    }
+    void photoshopRecordsOfAPsd() {
+        QFETCH(QString, format);
+        const QString src = m_dir.filePath("other.psd");
+        if (!QFile::exists(src)) QVERIFY(!tool("convert", {m_dir.filePath("rich.jpg"), src}).isNull());
+        QCOMPARE(exiftoolValue(src, "Photoshop:URL"), QString("https://example.org/rights"));
+        const QString out =
+            convert(src, outDir(), {"encodeFormat=" + format, "encodedpi=1", "encodeNewDPI=150"});
+        QVERIFY(!out.isEmpty());
+        QCOMPARE(exiftoolValue(out, "Photoshop:CopyrightFlag"), QString("True"));
+        QCOMPARE(exiftoolValue(out, "Photoshop:URL"), QString("https://example.org/rights"));
+        QCOMPARE(exiftoolValue(out, "Photoshop:XResolution"), QString("150"));
+        QCOMPARE(exiftoolValue(out, "IPTC:City"), QString::fromUtf8("Köln"));
+        QVERIFY(!exiftoolValue(out, "Photoshop:IPTCDigest").isEmpty());
+        const QStringList findings = exiftoolValidation(out);
+        QVERIFY2(findings.size() == 1 && findings[0].endsWith(": OK"), qPrintable(findings.join('\n')));
+    }
+
     // A PNG's Exif is in the standard eXIf chunk, before the image data, where browsers, vips and
     // exiftool look for it; no second copy goes into a text chunk.
     void pngExifInItsOwnChunk() {

@@ -1,6 +1,7 @@
 #include "imaging/ImageDestination.h"
 
 #include "imaging/AtomicFile.h"
+#include "imaging/ImageMetadata_p.h"
 #include "imaging/Init.h"
 #include "imaging/MagickWriter.h"
 #include "imaging/Metadata.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace imaging {
 
@@ -386,9 +388,12 @@ bool ImageDestination::finalize() {
                                  *format == Format::TIFF || *format == Format::JPEG2000 ||
                                  *format == Format::PSD;
     if (carriesMetadata && (holdsMetadataGroups(d->properties.get()) || !d->metadata.isEmpty())) {
+        // Without properties the source's metadata goes out unchanged: its own groups stand in.
+        const ImageMetadata::Data* stored = std::as_const(d->metadata).data();
+        const platform::DictionaryRef groups = stored ? stored->groups : nullptr;
         const auto props = d->properties
                                ? withAgreeingResolution(*d->properties, densityOf(d->properties.get()))
-                               : platform::Dictionary::create();
+                               : (groups ? groups->deepCopy() : platform::Dictionary::create());
         if (!metadata::write(file.tempPath(), d->type, *props, d->metadata, &message))
             return d->fail(QStringLiteral("Cannot write the metadata of “%1”: %2")
                                .arg(QFileInfo(d->path).fileName(), message));

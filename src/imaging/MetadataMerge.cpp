@@ -90,8 +90,9 @@ bool isMakerNote(const std::string& group) {
     return group == "MakerNote" || Exiv2::ExifTags::isMakerGroup(group);
 }
 
-// The IPTC Core properties that live in the Dublin Core, Photoshop and XMP Rights schemas.
-bool isIptcCore(const Exiv2::Xmpdatum& d) {
+// IPTC Core and Extension (with the PLUS licensing properties it uses), and the IPTC Core
+// properties that live in the Dublin Core, Photoshop and XMP Rights schemas.
+bool isIptcProperty(const Exiv2::Xmpdatum& d) {
     static const std::set<std::string> dc = {"creator", "description", "rights", "subject", "title"};
     static const std::set<std::string> photoshop = {"AuthorsPosition",
                                                     "CaptionWriter",
@@ -401,7 +402,7 @@ void removeGroup(const QString& group, Exiv2::ExifData& exif, Exiv2::IptcData& i
         });
     } else if (group == Key::IPTCDictionary) {
         iptc.clear();
-        eraseIf(xmp, isIptcCore);
+        eraseIf(xmp, isIptcProperty);
     }
 }
 

@@ -42,15 +42,21 @@ QString convert(const QString& source, const QString& outDir, const QStringList&
     return fields.value(0) == "ok" ? fields.value(2) : QString();
 }
 
-// exiv2's view of the Exif and IPTC tags: key -> "type value", repeated keys kept.
-QMultiMap<QString, QString> tags(const QString& path) {
+// exiv2's view of a file's tags, printed as "key type value" (print: exiv2's -P option):
+// key -> "type value", repeated keys kept.
+QMultiMap<QString, QString> exiv2View(const QString& path, const QString& print) {
     QMultiMap<QString, QString> out;
     static const QRegularExpression line(QStringLiteral("^(\\S+)\\s+(\\S+)\\s*(.*)$"));
-    for (const QString& l : QString::fromUtf8(tool("exiv2", {"-PEIkyt", path})).split('\n')) {
+    for (const QString& l : QString::fromUtf8(tool("exiv2", {print, path})).split('\n')) {
         const auto m = line.match(l);
         if (m.hasMatch()) out.insert(m.captured(1), m.captured(2) + ' ' + m.captured(3).trimmed());
     }
     return out;
+}
+
+// The Exif and IPTC tags, values as exiv2 shows them.
+QMultiMap<QString, QString> tags(const QString& path) {
+    return exiv2View(path, "-PEIkyt");
 }
 
 bool exiv2Set(const QString& path, const QStringList& commands) {
@@ -258,15 +264,9 @@ bool xmpOnlyPng(const QString& dir) {
                "set Xmp.xmp.CreateDate 2019-05-06T07:08:09", "set Xmp.photoshop.DateCreated 2019-05-06"});
 }
 
-// exiv2's plain view of every Exif, IPTC and XMP property: key -> "type value".
+// Every Exif, IPTC and XMP property, values as stored.
 QMultiMap<QString, QString> allTags(const QString& path) {
-    QMultiMap<QString, QString> out;
-    static const QRegularExpression line(QStringLiteral("^(\\S+)\\s+(\\S+)\\s*(.*)$"));
-    for (const QString& l : QString::fromUtf8(tool("exiv2", {"-PEIXkyv", path})).split('\n')) {
-        const auto m = line.match(l);
-        if (m.hasMatch()) out.insert(m.captured(1), m.captured(2) + ' ' + m.captured(3).trimmed());
-    }
-    return out;
+    return exiv2View(path, "-PEIXkyv");
 }
 
 // exiftool's view of every tag the file holds, one "[group] name : value" line each (the file

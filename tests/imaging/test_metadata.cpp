@@ -184,6 +184,58 @@ private Q_SLOTS:
             ImageSource(path).propertiesAtIndex(0)->value(Key::ProfileName).toString().startsWith("sRGB"));
     }
 
+    // Written over the source's metadata, the dictionary decides what changes and nothing else
+    // does: unchanged values keep their stored encoding (an inexact rational stays as it was),
+    // a changed value also reaches its XMP counterparts, a group the dictionary dropped goes from
+    // every copy, and without a dictionary everything goes out as it came.
+    void dictionaryDecidesTheChanges_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("no properties") << "none";
+        QTest::newRow("unchanged") << "same";
+        QTest::newRow("new date") << "date";
+        QTest::newRow("gps dropped") << "gps";
+    }
+    void dictionaryDecidesTheChanges() {
+        QFETCH(QString, change);
+        const QString src = file("decides.jpg");
+        if (!QFile::exists(src)) {
+            QVERIFY(fixtures::taggedJpeg(src));
+            QVERIFY(!fixtures::run("exiv2", {"-M", "set Exif.Photo.FocalPlaneXResolution 6720000/1415", "-M",
+                                             "set Xmp.exif.DateTimeOriginal 2014-03-05T15:04:05", "-M",
+                                             "set Xmp.exif.GPSLatitude 52,30.6N", src})
+                         .isNull());
+        }
+        const ImageSource source(src);
+        const auto image = source.createImageAtIndex(0);
+        QVERIFY(image);
+        DictionaryRef props = change == "none" ? nullptr : source.propertiesAtIndex(0);
+        if (change == "date")
+            props->child(Key::ExifDictionary)
+                ->setValue(Key::ExifDateTimeOriginal, QStringLiteral("2019:12:31 23:59:58"));
+        if (change == "gps") props->remove(Key::GPSDictionary);
+        const QString out = file("decides-" + change + ".jpg");
+        ImageDestination dest(out, Type::JPEG);
+        dest.addImageAndMetadata(*image, source.metadataAtIndex(0), props);
+        QVERIFY2(dest.finalize(), qPrintable(dest.error()));
+
+        const QString tags = exivTags(out);
+        QCOMPARE(
+            QString::fromUtf8(fixtures::run("exiv2", {"-Pv", "-K", "Exif.Photo.FocalPlaneXResolution", out}))
+                .trimmed(),
+            QStringLiteral("6720000/1415"));
+        const bool gps = change != "gps";
+        QCOMPARE(tags.contains(QLatin1String("Exif.GPSInfo.GPSLatitude")), gps);
+        QCOMPARE(tags.contains(QLatin1String("Xmp.exif.GPSLatitude")), gps);
+        const QString date =
+            change == "date" ? QStringLiteral("2019:12:31 23:59:58") : QStringLiteral("2014:03:05 15:04:05");
+        QVERIFY2(tags.contains(QRegularExpression("Exif.Photo.DateTimeOriginal\\s+Ascii\\s+20\\s+" + date)),
+                 qPrintable(tags));
+        // (exiv2 shows XMP dates in Exif's form.)
+        QVERIFY2(tags.contains(QRegularExpression("Xmp.exif.DateTimeOriginal\\s+XmpText\\s+19\\s+" + date)),
+                 qPrintable(tags));
+        QVERIFY(tags.contains(QLatin1String("Iptc.Application2.City")));
+    }
+
     // Files whose XMP uses schemas exiv2 has never seen, copied on several threads at once: each
     // file's schema is registered in exiv2's one registry for the process while the others parse
     // and write theirs. Every copy keeps its own properties.

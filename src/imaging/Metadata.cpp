@@ -8,6 +8,7 @@
 #include "imaging/OutputDensity_p.h"
 #include "imaging/PhotoshopResources_p.h"
 #include "imaging/PropertyKeys.h"
+#include "imaging/WritePixels.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -114,6 +115,19 @@ QByteArray withExifChunk(const QByteArray& png, const Exiv2::Blob& tiff) {
     return png;
 }
 
+// The number of colour components a JPEG's frame header states; 3 when none is found.
+int jpegComponents(const QByteArray& jpeg) {
+    qsizetype p = 2;
+    while (p + 10 <= jpeg.size() && quint8(jpeg[p]) == 0xFF) {
+        const quint8 marker = quint8(jpeg[p + 1]);
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) return quint8(jpeg[p + 9]);
+        p += 2 + qFromBigEndian<quint16>(jpeg.constData() + p + 2);
+    }
+    return 3;
+}
+
 QByteArray photoshopRecords(const QString& path, const Exiv2::Image& image) {
     const std::string mime = image.mimeType();
     if (mime == "image/jpeg") return ::imaging::detail::photoshop::fromJpeg(path);
@@ -200,8 +214,15 @@ bool write(const QString& path, const QString& typeIdentifier, const Dictionary&
                 return false;
             }
             const ::imaging::detail::OutputDensity density = ::imaging::detail::outputDensity(&props);
-            const detail::OutputFacts facts{typeIdentifier, image->pixelWidth(), image->pixelHeight(),
-                                            density.x, density.y};
+            detail::OutputFacts facts{typeIdentifier, image->pixelWidth(), image->pixelHeight(), density.x,
+                                      density.y};
+            if (jpeg) {
+                facts.components = jpegComponents(bytes);
+                const Exiv2::DataBuf* icc = image->iccProfile();
+                facts.sRGB = !icc || icc->size_ <= 0 ||
+                             ::imaging::detail::isSRgbProfile(QByteArray(
+                                 reinterpret_cast<const char*>(icc->pData_), qsizetype(icc->size_)));
+            }
             const detail::Merged m = detail::merge(props, source.data(), facts);
             // Photoshop's records go in first: exiv2 keeps them and puts the IPTC record among them.
             if (!m.photoshop.isEmpty()) {

@@ -247,8 +247,7 @@ std::string rationalText(double v) {
     return std::to_string(std::llround(v * 10000.0)) + "/10000";
 }
 
-// The output's pixel size and density wherever a copy states them; the chroma siting of the JPEG
-// encoder, which JPEG's Exif requires.
+// The output's pixel size and density wherever a copy states them.
 void applyFacts(const OutputFacts& out, Merged& m) {
     const auto setExif = [&](const char* k, long v) {
         auto it = m.exif.findKey(Exiv2::ExifKey(k));
@@ -272,8 +271,42 @@ void applyFacts(const OutputFacts& out, Merged& m) {
     const double scale = (unit != m.xmp.end() && unit->toString() == "3") ? 1.0 / 2.54 : 1.0;
     setXmp("Xmp.tiff.XResolution", rationalText(out.dpiX * scale));
     setXmp("Xmp.tiff.YResolution", rationalText(out.dpiY * scale));
-    // libjpeg samples chroma centred (1).
-    if (out.type == Type::JPEG && !m.exif.empty()) m.exif["Exif.Image.YCbCrPositioning"] = uint16_t(1);
+}
+
+void addIfAbsent(Exiv2::ExifData& exif, const char* key, Exiv2::TypeId type, const std::string& value) {
+    const Exiv2::ExifKey k(key);
+    if (exif.findKey(k) != exif.end()) return;
+    std::unique_ptr<Exiv2::Value> v(Exiv2::Value::create(type).release());
+    if (v->read(value) == 0) exif.add(k, v.get());
+}
+
+// Exif in a JPEG requires tags that describe the JPEG file itself. Where the source left them out
+// (a raw file, a PNG, an editor's export), the output's own are stated: libjpeg's centred chroma,
+// the density, the components, sRGB or not, the size, and the versions of the structures
+// written. IFD0's density only while the TIFF group goes out: removed, it stays removed.
+void completeJpegExif(const Dictionary& props, const OutputFacts& out, Merged& m) {
+    if (m.exif.empty()) return;
+    const auto holds = [&](const char* group) {
+        return std::any_of(m.exif.begin(), m.exif.end(),
+                           [&](const Exiv2::Exifdatum& d) { return d.groupName() == group; });
+    };
+    m.exif["Exif.Image.YCbCrPositioning"] = uint16_t(1);
+    if (props.child(Key::TIFFDictionary) &&
+        m.exif.findKey(Exiv2::ExifKey("Exif.Image.XResolution")) == m.exif.end()) {
+        addIfAbsent(m.exif, "Exif.Image.XResolution", Exiv2::unsignedRational, rationalText(out.dpiX));
+        addIfAbsent(m.exif, "Exif.Image.YResolution", Exiv2::unsignedRational, rationalText(out.dpiY));
+        addIfAbsent(m.exif, "Exif.Image.ResolutionUnit", Exiv2::unsignedShort, "2");
+    }
+    if (holds("Photo")) {
+        addIfAbsent(m.exif, "Exif.Photo.ExifVersion", Exiv2::undefined, "48 50 51 48"); // 0230
+        addIfAbsent(m.exif, "Exif.Photo.ComponentsConfiguration", Exiv2::undefined,
+                    out.components == 1 ? "1 0 0 0" : "1 2 3 0");
+        addIfAbsent(m.exif, "Exif.Photo.FlashpixVersion", Exiv2::undefined, "48 49 48 48"); // 0100
+        addIfAbsent(m.exif, "Exif.Photo.ColorSpace", Exiv2::unsignedShort, out.sRGB ? "1" : "65535");
+        addIfAbsent(m.exif, "Exif.Photo.PixelXDimension", Exiv2::unsignedLong, std::to_string(out.width));
+        addIfAbsent(m.exif, "Exif.Photo.PixelYDimension", Exiv2::unsignedLong, std::to_string(out.height));
+    }
+    if (holds("GPSInfo")) addIfAbsent(m.exif, "Exif.GPSInfo.GPSVersionID", Exiv2::unsignedByte, "2 3 0 0");
 }
 
 // Readers take IPTC text as Latin-1 unless the envelope says UTF-8. Text that is not ASCII but
@@ -424,6 +457,7 @@ Merged merge(const Dictionary& props, const ImageMetadata::Data* source, const O
     applyChangedValues(base, props, m);
     applyOrientation(base, props, m);
     applyFacts(out, m);
+    if (out.type == Type::JPEG) completeJpegExif(props, out, m);
     declareUtf8(m.iptc);
 
     if (source && !source->photoshop.isEmpty() && (out.type == Type::JPEG || out.type == Type::PSD)) {

@@ -19,6 +19,8 @@ struct OutputFacts {
     int height = 0;
     double dpiX = 72.0;
     double dpiY = 72.0;
+    int components = 3; // JPEG: the colour components of the encoded data (1 grey, 3 YCbCr, 4 CMYK)
+    bool sRGB = true;   // the pixels are in sRGB (or carry no profile)
 };
 
 struct Merged {

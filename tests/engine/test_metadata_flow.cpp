@@ -436,6 +436,38 @@ private Q_SLOTS:
         }
     }
 
+    // JPEG outputs are valid Exif JPEGs even where the source lacked tags a JPEG's Exif requires (a
+    // PNG's few tags, a scanner's TIFF): those describing the output file are stated for it.
+    void jpegExifIsValid_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("camera jpeg") << "cam.jpg";
+        QTest::newRow("scan tiff") << "scan.tif";
+        QTest::newRow("png with a few exif tags") << "few.png";
+        QTest::newRow("rich jpeg, resized") << "rich.jpg";
+    }
+    void jpegExifIsValid() {
+        QFETCH(QString, source);
+        const QString src = m_dir.filePath(source);
+        if (source == "few.png" && !QFile::exists(src)) {
+            fixtures::gradient(40, 30).pngsave(src.toUtf8().constData());
+            QVERIFY(exiv2Set(src, {"set Exif.Image.Make Vantrell", "set Exif.Photo.ExposureTime 1/3224",
+                                   "set Exif.GPSInfo.GPSLatitudeRef N",
+                                   "set Exif.GPSInfo.GPSLatitude 52/1 30/1 0/1"}));
+        }
+        const QString out = convert(
+            src, outDir(),
+            {"encodeFormat=1", "encodeResolution=1", "encoderencodeWidth=20", "encoderencodeHeight=15"});
+        QVERIFY(!out.isEmpty());
+        const QStringList findings = exiftoolValidation(out);
+        QVERIFY2(findings.size() == 1 && findings[0].endsWith(": OK"), qPrintable(findings.join('\n')));
+        if (source == "few.png") {
+            const auto after = allTags(out);
+            QCOMPARE(after.value("Exif.Photo.PixelXDimension"), QString("Long 20"));
+            QCOMPARE(after.value("Exif.Photo.ColorSpace"), QString("Short 1"));
+            QCOMPARE(after.value("Exif.Photo.ExposureTime"), QString("Rational 1/3224"));
+        }
+    }
+
     // A removal reaches every copy of its group: removing GPS leaves no GPS property in Exif, XMP
     // or an IPTC location, removing IPTC takes IPTC Core and Extension of XMP along, Exif and TIFF
     // their XMP counterparts. The other groups stay.

@@ -361,7 +361,7 @@ const std::vector<DateCounterparts>& dateCounterparts() {
 // The time zone an XMP date states ("+02:00", "Z"), kept when the date changes: the Exif offset
 // tags, which no step changes, go on stating it too.
 std::string zoneOf(const std::string& xmpDate) {
-    static const QRegularExpression zone(QStringLiteral("T[0-9:.]+(Z|[+-]\\d\\d:\\d\\d)$"));
+    const QRegularExpression zone(QStringLiteral("T[0-9:.]+(Z|[+-]\\d\\d:\\d\\d)$"));
     const auto match = zone.match(QString::fromStdString(xmpDate));
     return match.hasMatch() ? match.captured(1).toStdString() : std::string();
 }

@@ -62,10 +62,10 @@ TrimVipsCache::~TrimVipsCache() {
     vips_cache_set_max(max);
 }
 
-// The smallest size the resize step needs of the decoded picture, when that step comes first and
-// only shrinks: the decoder may then skip the detail the resize would average away. Invalid
-// when the picture is needed at full size. Only transparency removal, which keeps the size, runs
-// before the resize.
+// The smallest size the resize step needs of the decoded picture (twice its target), when that
+// step comes first and only shrinks: the decoder may then skip the detail the resize would
+// average away. Invalid when the picture is needed at full size. Only transparency removal,
+// which keeps the size, runs before the resize.
 QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
                        const FileWork& work, const DictionaryRef& props) {
     if (resizeMode != 1 && resizeMode != 3) return {};
@@ -76,7 +76,9 @@ QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& w
     FileWork probe = work; // the step itself settles the DPI and sounds the alert
     const ScaleTarget t = scaleTarget(s, probe, W, H, whole(Val(width)), whole(Val(height)), resizeMode == 3);
     if (t.skip || t.width < 1 || t.height < 1 || t.width > W || t.height > H) return {};
-    return QSize(int(t.width), int(t.height));
+    // Twice the target: the decoder's block average alone is too sharp and aliases; the resize's
+    // Lanczos kernel then does the last halving or more, as vips' own thumbnailer does.
+    return QSize(int(std::min<long long>(W, 2 * t.width)), int(std::min<long long>(H, 2 * t.height)));
 }
 
 bool readSource(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,

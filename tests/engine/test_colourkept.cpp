@@ -34,7 +34,8 @@ VImage photoRgb() {
     patch((x > 0.65) & (y < 0.4), 30, 50, 220);
     patch((x < 0.5) & (y > 0.6), 60, 190, 230);
     patch((x > 0.5) & (y > 0.6), 225, 170, 140);
-    VImage grain = VImage::gaussnoise(kW, kH, VImage::option()->set("sigma", 3.0)->set("seed", 3));
+    VImage grain =
+        VImage::gaussnoise(kW, kH, VImage::option()->set("sigma", 3.0)->set("mean", 0.0)->set("seed", 3));
     return (base + grain)
         .cast(VIPS_FORMAT_UCHAR)
         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));

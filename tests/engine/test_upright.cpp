@@ -20,8 +20,9 @@ constexpr int kW = 640, kH = 480;
 VImage photo() {
     VImage xy = VImage::xyz(kW, kH);
     VImage x = xy[0], y = xy[1];
-    VImage base = fixtures::gradient(kW, kH).cast(VIPS_FORMAT_FLOAT) * 0.6 + 40 +
-                  VImage::gaussnoise(kW, kH, VImage::option()->set("sigma", 4.0)->set("seed", 7));
+    VImage base =
+        fixtures::gradient(kW, kH).cast(VIPS_FORMAT_FLOAT) * 0.6 + 40 +
+        VImage::gaussnoise(kW, kH, VImage::option()->set("sigma", 4.0)->set("mean", 0.0)->set("seed", 7));
     auto colour = [&](double r, double g, double b) {
         return VImage::black(kW, kH, VImage::option()->set("bands", 3)) + std::vector<double>{r, g, b};
     };

@@ -1,6 +1,7 @@
 #include "imaging/ops/Stretch.h"
 
 #include "imaging/Image.h"
+#include "imaging/ops/ColorModel.h"
 #include "imaging/ops/OpSupport.h"
 
 namespace imaging {
@@ -39,13 +40,15 @@ std::optional<vips::VImage> stretch(const vips::VImage& in, int width, int heigh
             // pixels would bleed their (meaningless) colour into the edges.
             const bool alpha = in.has_alpha();
             const VipsBandFormat format = in.format();
-            vips::VImage src = alpha ? in.premultiply() : in;
-            // Linear kernel over the shrink window: a box-like area average when reducing,
-            // plain bilinear when enlarging.
+            const auto full = [&] { return vips::VImage::option()->set("max_alpha", maxValue(in)); };
+            vips::VImage src = alpha ? in.premultiply(full()) : in;
+            // Lanczos 3, as vips' own thumbnailer resamples: sharp without aliasing. vips first
+            // averages whole blocks while the picture is more than twice the target, then
+            // resamples the rest with the kernel.
             vips::VImage out = src.resize(
-                hscale, vips::VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LINEAR));
+                hscale, vips::VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3));
             // unpremultiply gives floats; round, since cast alone would truncate.
-            if (alpha) out = out.unpremultiply().round(VIPS_OPERATION_ROUND_RINT);
+            if (alpha) out = out.unpremultiply(full()).round(VIPS_OPERATION_ROUND_RINT);
             out = toExactSize(out, width, height);
             if (out.format() != format) out = out.cast(format);
             return out;

@@ -1,7 +1,8 @@
 #pragma once
-// The pixel image passed between the conversion steps: an immutable vips image (8 bits per band,
-// 1 to 4 bands: grey, grey+alpha, RGB, RGBA; CMYK sources are 4 bands with interpretation CMYK)
-// plus the colour space it is tagged with. Steps take one and return a new one.
+// The pixel image passed between the conversion steps: an immutable vips image (8 or 16 bits per
+// band, uchar or ushort with the interpretation for that depth; 1 to 4 bands: grey, grey+alpha,
+// RGB, RGBA; CMYK sources are 4 bands with interpretation CMYK) plus the colour space its pixels
+// are in (empty: untagged). Steps take one and return a new one.
 // Cheap to copy (vips images are reference counted). A vips image may be used from any thread.
 
 #include "imaging/ColorSpace.h"

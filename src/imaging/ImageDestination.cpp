@@ -184,8 +184,10 @@ Prepared prepare(const Image& image, Format format) {
     const bool allowGrey = format == Format::JPEG || format == Format::PNG || format == Format::TIFF ||
                            format == Format::JPEG2000;
     const bool allowAlpha = format != Format::JPEG && format != Format::PICT;
+    // 16 bits go out where the format and its writer hold them.
+    const bool keep16 = format == Format::PNG || format == Format::TIFF || format == Format::PSD;
 
-    vips::VImage px = detail::toUchar(image.pixels());
+    vips::VImage px = detail::toWritableDepth(image.pixels(), keep16);
     const QByteArray& icc = image.colorSpace().icc();
     const detail::IccClass kind = detail::iccClass(icc);
     Prepared out;
@@ -200,7 +202,7 @@ Prepared prepare(const Image& image, Format format) {
     } else {
         // GIF and TGA carry no profile: viewers take their pixels for sRGB, so they must be sRGB.
         const bool unlabelled = format == Format::GIF || format == Format::TGA;
-        detail::RgbPixels rgb = unlabelled ? detail::toSRgb(image) : detail::toRgb(image);
+        detail::RgbPixels rgb = unlabelled ? detail::toSRgb(image) : detail::toRgb(image, keep16);
         out.pixels = rgb.pixels;
         out.icc = unlabelled ? QByteArray() : rgb.icc;
     }

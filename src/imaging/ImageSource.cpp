@@ -104,23 +104,33 @@ int jpegShrink(int width, int height, int minWidth, int minHeight) {
     return 1;
 }
 
-// Decoded pixels as the steps take them: 8 bits per band, grey/RGB (+alpha) or CMYK.
-vips::VImage toEightBit(vips::VImage im, bool* madeSRGB) {
+// Decoded pixels as the steps take them: grey/RGB (+alpha) or CMYK, 16 bits per band when the
+// file holds 16 (PNG, TIFF, PSD, RAW), else 8.
+vips::VImage toStepPixels(vips::VImage im, bool* madeSRGB) {
     *madeSRGB = false;
     const VipsInterpretation in = im.interpretation();
     if (im.coding() == VIPS_CODING_LABQ) im = im.LabQ2Lab();
     if (im.coding() == VIPS_CODING_RAD) im = im.rad2float();
+    // 16-bit grey, RGB and CMYK stay 16-bit: the steps and the PNG, TIFF and PSD writers keep them.
+    const bool deep = im.format() == VIPS_FORMAT_USHORT &&
+                      (in == VIPS_INTERPRETATION_RGB16 || in == VIPS_INTERPRETATION_GREY16 ||
+                       in == VIPS_INTERPRETATION_CMYK || in == VIPS_INTERPRETATION_sRGB ||
+                       in == VIPS_INTERPRETATION_B_W || in == VIPS_INTERPRETATION_MULTIBAND);
     if (in == VIPS_INTERPRETATION_LAB || in == VIPS_INTERPRETATION_LABS || in == VIPS_INTERPRETATION_LABQ ||
         in == VIPS_INTERPRETATION_XYZ || in == VIPS_INTERPRETATION_scRGB || in == VIPS_INTERPRETATION_HSV ||
         in == VIPS_INTERPRETATION_LCH || in == VIPS_INTERPRETATION_CMC || in == VIPS_INTERPRETATION_YXY) {
         *madeSRGB = true;
         im = im.colourspace(VIPS_INTERPRETATION_sRGB);
+    } else if (deep) {
+        // as it is
     } else if (in == VIPS_INTERPRETATION_RGB16) {
         im = im.colourspace(VIPS_INTERPRETATION_sRGB); // scales colour and alpha by 1/256
     } else if (in == VIPS_INTERPRETATION_GREY16) {
         im = im.colourspace(VIPS_INTERPRETATION_B_W);
     }
-    if (im.format() == VIPS_FORMAT_USHORT) {
+    if (deep && im.format() == VIPS_FORMAT_USHORT) {
+        // 16 bits kept
+    } else if (im.format() == VIPS_FORMAT_USHORT) {
         im = (im >> 8).cast(VIPS_FORMAT_UCHAR);
     } else if (im.format() == VIPS_FORMAT_SHORT) {
         im = ((im > 0).ifthenelse(im, 0) >> 7).cast(VIPS_FORMAT_UCHAR);
@@ -132,7 +142,10 @@ vips::VImage toEightBit(vips::VImage im, bool* madeSRGB) {
     const int keep = cmyk ? 4 : (im.bands() >= 3 ? std::min(im.bands(), 4) : im.bands());
     if (im.bands() > keep) im = im.extract_band(0, vips::VImage::option()->set("n", keep));
     if (!cmyk) {
-        const VipsInterpretation want = im.bands() <= 2 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
+        const bool grey = im.bands() <= 2, sixteen = im.format() == VIPS_FORMAT_USHORT;
+        const VipsInterpretation want = sixteen
+                                            ? (grey ? VIPS_INTERPRETATION_GREY16 : VIPS_INTERPRETATION_RGB16)
+                                            : (grey ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB);
         if (im.interpretation() != want) im = im.copy(vips::VImage::option()->set("interpretation", want));
     }
     return im;
@@ -443,7 +456,7 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLe
                 return decode(index, 1, {}, error); // not the reduction asked for: take the full size
         }
         bool madeSRGB = false;
-        vips::VImage pixels = toEightBit(*im, &madeSRGB);
+        vips::VImage pixels = toStepPixels(*im, &madeSRGB);
         // Decode now, once: a damaged file fails here with a message rather than in a later step,
         // and the steps (several passes, rotations, picture conversions) read memory, not the file.
         pixels = pixels.copy_memory();

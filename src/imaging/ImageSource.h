@@ -40,8 +40,9 @@ public:
     // Photoshop's records), for a writer to copy; the groups of propertiesAtIndex() were read
     // from it. Empty for images after the first and for files without metadata.
     ImageMetadata metadataAtIndex(int index) const;
-    // Decodes image index: 8 bits per band, tagged with the file's embedded profile (an empty
-    // ColorSpace when none). std::nullopt with *error set when it cannot be decoded.
+    // Decodes image index: 16 bits per band where the file holds 16 (grey, RGB, CMYK), else 8;
+    // tagged with the file's embedded profile (an empty ColorSpace when none). std::nullopt with
+    // *error set when it cannot be decoded.
     std::optional<Image> createImageAtIndex(int index, QString* error = nullptr) const;
     // As createImageAtIndex, but the first image of an RGB or grey JPEG is reduced while it is
     // decoded (by 2, 4 or 8: the decoder's own block average, far cheaper than decoding it all)

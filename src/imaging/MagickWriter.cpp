@@ -33,22 +33,24 @@ std::optional<QByteArray> encodeWithMagick(const vips::VImage& pixels, const Mag
         return std::nullopt;
     };
     const int bands = pixels.bands();
-    if (pixels.format() != VIPS_FORMAT_UCHAR || (bands != 3 && bands != 4))
+    const bool deep = pixels.format() == VIPS_FORMAT_USHORT && options.format == MagickFormat::PSD;
+    if ((pixels.format() != VIPS_FORMAT_UCHAR && !deep) || (bands != 3 && bands != 4))
         return fail(QStringLiteral("Internal error: %1 expects 8-bit RGB pixels.")
                         .arg(QLatin1String(magickName(options.format))));
+    const size_t sample = deep ? 2 : 1;
     try {
         size_t size = 0;
         // The vips pipeline runs here; its buffer is freed by g_free.
         std::unique_ptr<void, decltype(&g_free)> data(pixels.write_to_memory(&size), &g_free);
-        if (!data || size != size_t(pixels.width()) * size_t(pixels.height()) * size_t(bands))
+        if (!data || size != size_t(pixels.width()) * size_t(pixels.height()) * size_t(bands) * sample)
             return fail(QStringLiteral("The image pixels could not be computed."));
 
         Magick::Image image(size_t(pixels.width()), size_t(pixels.height()), bands == 4 ? "RGBA" : "RGB",
-                            Magick::CharPixel, data.get());
+                            deep ? Magick::ShortPixel : Magick::CharPixel, data.get());
         data.reset();
         image.quiet(true);
         image.magick(magickName(options.format));
-        image.depth(8);
+        image.depth(deep ? 16 : 8);
         // A true-colour type stops the savers from choosing a palette for images with few colours.
         image.type(bands == 4 ? Magick::TrueColorMatteType : Magick::TrueColorType);
         image.resolutionUnits(Magick::PixelsPerInchResolution);

@@ -1,7 +1,7 @@
 #pragma once
 // Internal: encodes BMP, TGA, PICT and PSD through Magick++ (ImageMagick's own savers keep the
-// density and the ICC profile, and write PSD at 8 bits per channel with RLE compression, which
-// vips' magicksave does not). Returns the encoded file in memory; the caller writes it.
+// density and the ICC profile, and write PSD with RLE compression at 8 or 16 bits per channel,
+// which vips' magicksave does not). Returns the encoded file in memory; the caller writes it.
 // Any thread (ImageMagick is thread-safe once initialised by ensureVips()). Never throws.
 
 #include <QByteArray>
@@ -22,7 +22,7 @@ struct MagickWriteOptions {
     double dpiY = 72.0;
 };
 
-// pixels: 8-bit sRGB, 3 or 4 bands (the alpha kept). std::nullopt with *error on failure.
+// pixels: RGB, 3 or 4 bands (the alpha kept); 8-bit, or 16-bit for PSD. std::nullopt with *error on failure.
 std::optional<QByteArray> encodeWithMagick(const vips::VImage& pixels, const MagickWriteOptions& options,
                                            QString* error);
 

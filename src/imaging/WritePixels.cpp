@@ -24,13 +24,14 @@ QByteArray iccOf(const vips::VImage& in) {
     return QByteArray(static_cast<const char*>(data), qsizetype(length));
 }
 
-// To sRGB through the embedded profile; the alpha band passes through untouched.
+// To sRGB through the embedded profile, at 8 bits or the input's 16; the alpha band passes
+// through untouched.
 vips::VImage transformToSRgb(const vips::VImage& in, const QByteArray& icc, const char* fallbackInput) {
     vips::VImage tagged = icc.isEmpty() ? in : withIcc(in, icc);
     auto options = vips::VImage::option()
                        ->set("embedded", !icc.isEmpty())
                        ->set("intent", VIPS_INTENT_RELATIVE)
-                       ->set("depth", 8);
+                       ->set("depth", in.format() == VIPS_FORMAT_USHORT ? 16 : 8);
     if (icc.isEmpty()) options->set("input_profile", fallbackInput);
     return tagged.icc_transform("srgb", options);
 }
@@ -42,14 +43,23 @@ bool isWritableSize(int width, int height) {
 }
 
 vips::VImage toUchar(const vips::VImage& in) {
+    vips::VImage out;
     switch (in.format()) {
     case VIPS_FORMAT_UCHAR:
         return in;
     case VIPS_FORMAT_USHORT:
-        return (in / 257.0).cast(VIPS_FORMAT_UCHAR);
+        out = (in / 257.0).round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_UCHAR);
+        break;
     default:
-        return in.cast(VIPS_FORMAT_UCHAR, vips::VImage::option()->set("shift", false));
+        out = in.cast(VIPS_FORMAT_UCHAR, vips::VImage::option()->set("shift", false));
+        break;
     }
+    // The savers pick their conversions by the interpretation: it must say 8 bits too.
+    const VipsInterpretation i = out.interpretation();
+    if (i == VIPS_INTERPRETATION_RGB16 || i == VIPS_INTERPRETATION_GREY16)
+        out = out.copy(vips::VImage::option()->set(
+            "interpretation", i == VIPS_INTERPRETATION_RGB16 ? VIPS_INTERPRETATION_sRGB : VIPS_INTERPRETATION_B_W));
+    return out;
 }
 
 IccClass iccClass(const QByteArray& icc) {
@@ -64,24 +74,32 @@ IccClass iccClass(const QByteArray& icc) {
     return IccClass::Other;
 }
 
-RgbPixels toRgb(const Image& image) {
-    vips::VImage px = toUchar(image.pixels());
+vips::VImage toWritableDepth(const vips::VImage& in, bool keep16) {
+    if (keep16 && in.format() == VIPS_FORMAT_USHORT) return in;
+    return toUchar(in);
+}
+
+RgbPixels toRgb(const Image& image, bool keep16) {
+    vips::VImage px = toWritableDepth(image.pixels(), keep16);
     const QByteArray& icc = image.colorSpace().icc();
     const IccClass kind = iccClass(icc);
     if (px.interpretation() == VIPS_INTERPRETATION_CMYK && px.bands() >= 4) {
-        vips::VImage rgb = toUchar(transformToSRgb(px, kind == IccClass::Cmyk ? icc : QByteArray(), "cmyk"));
+        vips::VImage rgb =
+            toWritableDepth(transformToSRgb(px, kind == IccClass::Cmyk ? icc : QByteArray(), "cmyk"), keep16);
         return {rgb, iccOf(rgb)};
     }
     if (px.bands() <= 2) {
         if (kind == IccClass::Gray) {
-            vips::VImage rgb = toUchar(transformToSRgb(px, icc, "srgb"));
+            vips::VImage rgb = toWritableDepth(transformToSRgb(px, icc, "srgb"), keep16);
             if (rgb.bands() >= 3) return {rgb, iccOf(rgb)};
         }
         // Grey tagged with an RGB profile (or none) holds the same values in all three bands.
         vips::VImage grey = px.extract_band(0);
         vips::VImage rgb = vips::VImage::bandjoin(std::vector<vips::VImage>{grey, grey, grey});
         if (px.bands() == 2) rgb = rgb.bandjoin(px.extract_band(1));
-        rgb = rgb.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        rgb = rgb.copy(vips::VImage::option()->set("interpretation", rgb.format() == VIPS_FORMAT_USHORT
+                                                                         ? VIPS_INTERPRETATION_RGB16
+                                                                         : VIPS_INTERPRETATION_sRGB));
         return {rgb, kind == IccClass::Rgb ? icc : QByteArray()};
     }
     if (px.bands() > 4) px = px.extract_band(0, vips::VImage::option()->set("n", 4));
@@ -99,8 +117,11 @@ RgbPixels toSRgb(const Image& image) {
 
 vips::VImage flattenOnWhite(const vips::VImage& in) {
     if (!in.has_alpha()) return in;
-    const std::vector<double> white(size_t(in.bands() - 1), 255.0);
-    return toUchar(in.flatten(vips::VImage::option()->set("background", white)));
+    const bool deep = in.format() == VIPS_FORMAT_USHORT;
+    const double full = deep ? 65535.0 : 255.0;
+    const std::vector<double> white(size_t(in.bands() - 1), full);
+    vips::VImage flat = in.flatten(vips::VImage::option()->set("background", white)->set("max_alpha", full));
+    return deep ? flat.round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_USHORT) : toUchar(flat);
 }
 
 vips::VImage withoutMetadata(const vips::VImage& in) {

@@ -52,9 +52,11 @@ struct CfaDng {
 };
 
 // Checking decoded colours: the first three bands at x, y; equal within a tolerance; as text.
+// On the 8-bit scale whatever the depth (RAW pictures decode with 16 bits).
 inline std::array<int, 3> rgbAt(const vips::VImage& im, int x, int y) {
     const std::vector<double> p = im.getpoint(x, y);
-    return {int(p[0]), int(p[1]), int(p[2])};
+    const double k = im.format() == VIPS_FORMAT_USHORT ? 1.0 / 257.0 : 1.0;
+    return {int(std::lround(p[0] * k)), int(std::lround(p[1] * k)), int(std::lround(p[2] * k))};
 }
 inline bool near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance) {
     for (int c = 0; c < 3; ++c)

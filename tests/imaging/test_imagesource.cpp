@@ -211,12 +211,15 @@ private Q_SLOTS:
         QString err;
         const auto img = src.createImageAtIndex(0, &err);
         QVERIFY2(img, qPrintable(err));
-        QCOMPARE(img->pixels().format(), VIPS_FORMAT_UCHAR);
+        // 16-bit grey and RGB keep their 16 bits, exactly; Lab comes as 8-bit sRGB.
+        const bool deep = depth == 16 && model != Key::ColorModelLab;
+        QCOMPARE(img->pixels().format(), deep ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR);
         QCOMPARE(img->bands(), bands);
-        if (depth == 16 && model != Key::ColorModelLab) {
-            // 16-bit v*257 comes down to v exactly: scaling, not clipping or truncation to 0/255.
+        if (deep) {
             const vips::VImage expect = bands == 1 ? g[0] : g;
-            QCOMPARE((img->pixels() - expect).abs().max(), 0.0);
+            QCOMPARE((img->pixels() - expect * 257).abs().max(), 0.0);
+            QCOMPARE(img->pixels().interpretation(),
+                     bands == 1 ? VIPS_INTERPRETATION_GREY16 : VIPS_INTERPRETATION_RGB16);
         }
         if (model == Key::ColorModelCMYK) QCOMPARE(img->pixels().interpretation(), VIPS_INTERPRETATION_CMYK);
         if (model == Key::ColorModelLab) QVERIFY(img->colorSpace().name().startsWith(QLatin1String("sRGB")));

@@ -75,16 +75,17 @@ CIImage CIHighlightShadowAdjust::outputImage() const {
         const CIImage in = in0.pixels().interpretation() == VIPS_INTERPRETATION_CMYK ? asRgb(in0) : in0;
         Split s = split(in.pixels());
         VImage colour = s.colour.cast(VIPS_FORMAT_FLOAT);
-        VImage l = blurFloat(lumaFloat(colour), inputRadius) / 255.0;
+        const double full = fullOf(s.colour);
+        VImage l = blurFloat(lumaFloat(colour), inputRadius) / full;
         // Shadow lift strongest at black, highlight hold-back strongest at white; both curves
         // stay monotonic for amounts in -1..1 and 0..1, so no tone is inverted.
         const double k = 0.35;
         VImage inv = 1.0 - l;
         VImage l1 = l + inv * inv * (inputShadowAmount * k);
         VImage l2 = l1 - l1 * l1 * ((1 - inputHighlightAmount) * k);
-        VImage shift = (l2 - l) * 255.0;
-        VImage out =
-            toUchar(colour + shift).copy(VImage::option()->set("interpretation", s.colour.interpretation()));
+        VImage shift = (l2 - l) * full;
+        VImage out = toFormatOf(colour + shift, s.colour)
+                         .copy(VImage::option()->set("interpretation", s.colour.interpretation()));
         return in.withPixels(join(out, s.alpha));
     });
 }
@@ -99,11 +100,10 @@ CIImage CIVibrance::outputImage() const {
         std::vector<VImage> bands{c[0], c[1], c[2]};
         VImage mx = VImage::bandrank(bands, VImage::option()->set("index", 2));
         VImage mn = VImage::bandrank(bands, VImage::option()->set("index", 0));
-        VImage sat = (mx - mn) / 255.0;
+        VImage sat = (mx - mn) / fullOf(s.colour);
         VImage lum = lumaFloat(c);
         VImage scale = (1.0 - sat) * inputAmount + 1.0;
-        VImage out = toUchar(lum + (c - lum) * scale)
-                         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        VImage out = toFormatOf(lum + (c - lum) * scale, s.colour);
         return in.withPixels(join(out, s.alpha));
     });
 }

@@ -21,9 +21,11 @@ bool sideOk(double s) {
 // Premultiplies around a resampling so transparent pixels lend no colour to their neighbours.
 VImage resampled(const VImage& img, const std::function<VImage(const VImage&)>& f) {
     const VipsInterpretation interp = img.interpretation();
-    if (!img.has_alpha()) return toUchar(f(img)).copy(VImage::option()->set("interpretation", interp));
-    VImage out = f(img.premultiply()).unpremultiply();
-    return toUchar(out).copy(VImage::option()->set("interpretation", interp));
+    if (!img.has_alpha())
+        return toFormatOf(f(img), img).copy(VImage::option()->set("interpretation", interp));
+    const auto full = [&] { return VImage::option()->set("max_alpha", fullOf(img)); };
+    VImage out = f(img.premultiply(full())).unpremultiply(full());
+    return toFormatOf(out, img).copy(VImage::option()->set("interpretation", interp));
 }
 
 } // namespace

@@ -22,10 +22,16 @@ VImage join(const VImage& colour, const VImage& alpha) {
     return colour.bandjoin(alpha);
 }
 
-VImage toUchar(const VImage& img) {
-    if (img.format() == VIPS_FORMAT_UCHAR) return img;
-    // cast clips to the 8-bit range; rounding first keeps mid-tones unbiased.
-    return img.round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_UCHAR);
+double fullOf(const VImage& img) {
+    return maxValue(img);
+}
+
+VImage toFormatOf(const VImage& img, const VImage& like) {
+    const VipsBandFormat format =
+        like.format() == VIPS_FORMAT_USHORT ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR;
+    // cast clips to the range; rounding first keeps mid-tones unbiased.
+    VImage out = img.format() == format ? img : img.round(VIPS_OPERATION_ROUND_RINT).cast(format);
+    return withDepthInterpretation(out);
 }
 
 bool isGrey(const VImage& img) {
@@ -44,22 +50,26 @@ CIImage asRgb(const CIImage& in) {
     return in.withPixels(rgb->pixels(), rgb->colorSpace());
 }
 
-static VImage lutImage(const std::function<double(double)>& f) {
-    std::vector<double> v(256);
-    for (int i = 0; i < 256; ++i)
-        v[i] = std::clamp(std::round(f(i / 255.0) * 255.0), 0.0, 255.0);
-    return VImage::new_matrix(256, 1, v.data(), 256).cast(VIPS_FORMAT_UCHAR);
+static VImage lutImage(const std::function<double(double)>& f, const VImage& like) {
+    const bool deep = like.format() == VIPS_FORMAT_USHORT;
+    const int n = deep ? 65536 : 256;
+    const double full = n - 1;
+    std::vector<double> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[size_t(i)] = std::clamp(std::round(f(i / full) * full), 0.0, full);
+    return VImage::new_matrix(n, 1, v.data(), n).cast(deep ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR);
 }
 
 VImage applyCurve(const VImage& img, const std::function<double(double)>& f) {
     Split s = split(img);
-    VImage mapped = s.colour.maplut(lutImage(f));
+    VImage mapped = s.colour.maplut(lutImage(f, s.colour));
     return join(mapped.copy(VImage::option()->set("interpretation", s.colour.interpretation())), s.alpha);
 }
 
 VImage applyCurves(const VImage& img, const std::array<std::function<double(double)>, 3>& f) {
     Split s = split(img);
-    VImage lut = VImage::bandjoin({lutImage(f[0]), lutImage(f[1]), lutImage(f[2])});
+    VImage lut =
+        VImage::bandjoin({lutImage(f[0], s.colour), lutImage(f[1], s.colour), lutImage(f[2], s.colour)});
     VImage mapped = s.colour.maplut(lut);
     return join(mapped.copy(VImage::option()->set("interpretation", s.colour.interpretation())), s.alpha);
 }
@@ -68,8 +78,7 @@ VImage recombRgb(const VImage& img, const Matrix3& m) {
     Split s = split(img);
     std::vector<double> v(m.begin(), m.end());
     VImage mixed = s.colour.recomb(VImage::new_matrix(3, 3, v.data(), 9));
-    return join(toUchar(mixed).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)),
-                s.alpha);
+    return join(toFormatOf(mixed, s.colour), s.alpha);
 }
 
 Matrix3 saturationMatrix(double s) {
@@ -96,13 +105,14 @@ VImage lumaFloat(const VImage& colour) {
 VImage neighbourhood(const VImage& img, const std::function<VImage(const VImage&)>& f) {
     const VipsInterpretation interp = img.interpretation();
     if (!img.has_alpha()) {
-        VImage out = toUchar(f(img.cast(VIPS_FORMAT_FLOAT)));
+        VImage out = toFormatOf(f(img.cast(VIPS_FORMAT_FLOAT)), img);
         return out.copy(VImage::option()->set("interpretation", interp));
     }
-    VImage pre = img.premultiply();
+    const auto full = [&] { return VImage::option()->set("max_alpha", fullOf(img)); };
+    VImage pre = img.premultiply(full());
     Split s = split(pre);
-    VImage out = join(f(s.colour), s.alpha).unpremultiply();
-    return toUchar(out).copy(VImage::option()->set("interpretation", interp));
+    VImage out = join(f(s.colour), s.alpha).unpremultiply(full());
+    return toFormatOf(out, img).copy(VImage::option()->set("interpretation", interp));
 }
 
 VImage blurFloat(const VImage& img, double sigma) {

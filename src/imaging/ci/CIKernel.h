@@ -22,8 +22,12 @@ struct Split {
 Split split(const vips::VImage& img);
 vips::VImage join(const vips::VImage& colour, const vips::VImage& alpha);
 
-// Rounds to the nearest value, clips to 0..255 and makes 8-bit.
-vips::VImage toUchar(const vips::VImage& img);
+// The full value of an image's samples: 65535 for 16 bits, else 255. The filters scale their
+// 0..255 constants by it, so 16-bit pictures keep their 16 bits.
+double fullOf(const vips::VImage& img);
+// Rounds to the nearest value, clips to the range of like's samples and casts to them (8 or 16
+// bits), with the interpretation vips expects for that depth.
+vips::VImage toFormatOf(const vips::VImage& img, const vips::VImage& like);
 
 // The same image as 3-band RGB (plus alpha), converted through its own profile (asRGB): grey
 // and CMYK with a profile come out in sRGB, labelled so; untagged grey is spread over three
@@ -31,7 +35,8 @@ vips::VImage toUchar(const vips::VImage& img);
 CIImage asRgb(const CIImage& in);
 bool isGrey(const vips::VImage& img);
 
-// Applies the same 8-bit tone curve f (0..1 -> 0..1) to every colour band; alpha is kept.
+// Applies the same tone curve f (0..1 -> 0..1) to every colour band, as a table of 256 or 65536
+// entries by the depth; alpha is kept.
 vips::VImage applyCurve(const vips::VImage& img, const std::function<double(double)>& f);
 // Applies one curve per band of a 3-band colour image (plus alpha).
 vips::VImage applyCurves(const vips::VImage& img, const std::array<std::function<double(double)>, 3>& f);
@@ -42,11 +47,12 @@ vips::VImage recombRgb(const vips::VImage& img, const Matrix3& m);
 Matrix3 saturationMatrix(double s);
 Matrix3 multiply(const Matrix3& a, const Matrix3& b);
 
-// Luma of the colour bands as one float band, 0..255.
+// Luma of the colour bands as one float band, in the image's own units (0..255 or 0..65535).
 vips::VImage lumaFloat(const vips::VImage& colour);
 
 // Runs f on the float colour bands of an image premultiplied by its alpha, so neighbourhood
-// filters do not bleed the colour of transparent pixels; then unpremultiplies and returns 8-bit.
+// filters do not bleed the colour of transparent pixels; then unpremultiplies and returns the
+// input's depth.
 vips::VImage neighbourhood(const vips::VImage& img,
                            const std::function<vips::VImage(const vips::VImage&)>& f);
 

@@ -32,7 +32,7 @@ CIImage CISharpenLuminance::outputImage() const {
 CIImage CINoiseReduction::outputImage() const {
     if (inputNoiseLevel <= 0 && inputSharpness == 0) return inputImage;
     return guarded("CINoiseReduction", inputImage, [this](const CIImage& in) {
-        const double level = std::max(0.0, inputNoiseLevel) * 255.0, sharp = inputSharpness;
+        const double level = std::max(0.0, inputNoiseLevel) * fullOf(in.pixels()), sharp = inputSharpness;
         // The neighbourhood grows a little with the level, so a high level reads as a blur.
         const double sigma = 1.0 + 2.0 * std::clamp(inputNoiseLevel, 0.0, 1.0);
         return in.withPixels(neighbourhood(in.pixels(), [level, sharp, sigma](const VImage& v) {

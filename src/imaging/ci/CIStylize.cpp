@@ -18,10 +18,6 @@ VImage clip01(const VImage& v) {
     return (lo > 1.0).ifthenelse(1.0, lo);
 }
 
-VImage tagged(const VImage& v, VipsInterpretation i) {
-    return v.copy(VImage::option()->set("interpretation", i));
-}
-
 } // namespace
 
 CIImage CIColorPosterize::outputImage() const {
@@ -62,19 +58,20 @@ CIImage CILineOverlay::outputImage() const {
     return guarded("CILineOverlay", inputImage, [this](const CIImage& in) {
         Split s = split(in.pixels());
         CINoiseReduction nr;
-        nr.inputImage = CIImage(toUchar(lumaFloat(s.colour.cast(VIPS_FORMAT_FLOAT))));
+        const double full = fullOf(s.colour);
+        nr.inputImage = CIImage(toFormatOf(lumaFloat(s.colour.cast(VIPS_FORMAT_FLOAT)), s.colour));
         nr.inputNoiseLevel = inputNRNoiseLevel;
         nr.inputSharpness = inputNRSharpness;
         CIImage smooth = nr.outputImage();
         if (smooth.isNull()) throw vips::VError(smooth.error().toStdString());
         // Sobel answers 4 to a full black-to-white step: scale that to 1 so the threshold is a
         // fraction of full contrast.
-        VImage edge = gradientMagnitude(smooth.pixels()) * (inputEdgeIntensity / (4 * 255.0));
+        VImage edge = gradientMagnitude(smooth.pixels()) * (inputEdgeIntensity / (4 * full));
         VImage line = clip01((edge - inputThreshold) * inputContrast);
-        VImage alpha = line * 255.0;
-        if (s.alpha.get_image() != nullptr) alpha = alpha * s.alpha / 255.0;
+        VImage alpha = line * full;
+        if (s.alpha.get_image() != nullptr) alpha = alpha * s.alpha / full;
         VImage black = VImage::black(in.width(), in.height(), VImage::option()->set("bands", 3));
-        VImage out = tagged(toUchar(black).bandjoin(toUchar(alpha)), VIPS_INTERPRETATION_sRGB);
+        VImage out = toFormatOf(black.bandjoin(alpha), s.colour);
         return in.withPixels(out, isGrey(in.pixels()) ? ColorSpace() : in.colorSpace());
     });
 }
@@ -83,7 +80,8 @@ CIImage CIComicEffect::outputImage() const {
     return guarded("CIComicEffect", inputImage, [](const CIImage& in0) {
         const CIImage in = asRgb(in0);
         Split s = split(in.pixels());
-        VImage c = s.colour.cast(VIPS_FORMAT_FLOAT) / 255.0;
+        const double full = fullOf(s.colour);
+        VImage c = s.colour.cast(VIPS_FORMAT_FLOAT) / full;
         // A dot screen with a period of 6 pixels (vips' cos takes degrees): a channel above the
         // screen's value prints, with a short ramp so the dots are not jagged.
         VImage xy = VImage::xyz(in.width(), in.height()).cast(VIPS_FORMAT_FLOAT);
@@ -97,7 +95,7 @@ CIImage CIComicEffect::outputImage() const {
         // Outlines: strong luma edges (a third of a full step or more) drawn in black.
         VImage edge = gradientMagnitude(blurFloat(lumaFloat(c * 255.0), 0.7)) / (4 * 255.0);
         VImage ink = 1.0 - clip01((edge - 0.3) * 5.0);
-        VImage out = tagged(toUchar(halftone * ink * 255.0), VIPS_INTERPRETATION_sRGB);
+        VImage out = toFormatOf(halftone * ink * full, s.colour);
         return in.withPixels(join(out, s.alpha));
     });
 }

@@ -202,7 +202,9 @@ void TestDecoderIsolation::jpeg2000() {
     QCOMPARE(image->height(), 157);
     QCOMPARE(image->bands(), bands);
     if (adobe) QCOMPARE(iccDescription(image->colorSpace().icc()), QStringLiteral("Adobe RGB (1998)"));
-    const vips::VImage expected = sixteen ? (original >> 8).cast(VIPS_FORMAT_UCHAR) : original;
+    // 16-bit pictures keep their 16 bits.
+    QCOMPARE(image->pixels().format(), sixteen ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR);
+    const vips::VImage& expected = original;
     const double diff = meanDifference(image->pixels(), expected);
     QVERIFY2(diff <= tolerance, qPrintable(QStringLiteral("mean difference %1").arg(diff)));
     QCOMPARE(digest(path), before);

@@ -9,6 +9,7 @@
 #include "app/ToolbarButtons.h"
 #include "batch/PreferenceFile.h"
 #include "batch/StartSheet.h"
+#include "engine/encoderEngine.h"
 #include "platform/Folders.h"
 
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
@@ -327,6 +330,36 @@ private Q_SLOTS:
         QCOMPARE(names(w->files()), (QStringList{"/p/a.jpg", "/p/c.jpg", "/p/e.jpg"}));
         click(tb()->BtRemoveReady);
         QCOMPARE(w->files()->count(), 3);
+    }
+
+    void removalsWaitForACancelledEngineToEnd() {
+        fill({0});
+        QSemaphore inFile, release;
+        auto engine = std::make_shared<encoderEngine>(w->files());
+        engine->onFileStarted = [&](int) {
+            inFile.release();
+            release.acquire();
+        };
+        GlobalProperties::encoder = engine;
+        // A failed check must not leave the engine waiting.
+        const auto unblock = qScopeGuard([&] {
+            release.release(5);
+            engine->wait(10000);
+        });
+        engine->start();
+        QVERIFY(inFile.tryAcquire(1, 10000));
+        // Cancelled: the flag is clear, but the engine still walks the list.
+        GlobalProperties::isConverting = false;
+        GlobalProperties::cancelProcess = true;
+        click(tb()->BtRemoveReady);
+        click(tb()->BtRemoveAll);
+        QCOMPARE(w->files()->count(), 5);
+        release.release(5);
+        QVERIFY(engine->wait(10000));
+        click(tb()->BtRemoveAll);
+        QCOMPARE(w->files()->count(), 0);
+        GlobalProperties::encoder.reset();
+        GlobalProperties::cancelProcess = false;
     }
 
     void convertStartsTheBatchTimerOnce() {

@@ -6,6 +6,7 @@
 // Everything not marked "shared" is used on the GUI thread only.
 
 #include "engine/EngineSettings.h"
+#include "imaging/Image.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -16,6 +17,9 @@
 #include <memory>
 
 class encoderEngine;
+namespace imaging {
+class LevelsEffect;
+}
 
 namespace GlobalProperties {
 
@@ -62,6 +66,11 @@ inline bool PopupShown = false;
 // library needs no widgets).
 inline QPointer<QObject> m;
 inline int croprecX = 0, croprecY = 0, croprecwidth = 0, croprecheight = 0;
+// The levels page's effect (made by Update Histogram; none before), the reduced picture its
+// histograms were counted from, and that picture levelled for the live preview.
+inline std::shared_ptr<imaging::LevelsEffect> hg;
+inline imaging::Image HistpreviewImage;
+inline imaging::Image Histimg;
 
 // True from an engine's start until its thread has finished (not merely until isConverting
 // clears): while true no second engine may start and no file-list entry may be removed.

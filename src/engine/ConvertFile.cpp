@@ -43,11 +43,6 @@ double newDpi(const EngineSettings& s) {
     return R > 0 ? R : 72;
 }
 
-bool levelsChanged(const EngineSettings& s) {
-    // The texts are compared, not their numbers: "00" counts as a change.
-    return s.tbInputFrom != "0" || s.tbInputTo != "255" || s.tbOutPutFrom != "0" || s.tbOutputTo != "255";
-}
-
 } // namespace
 
 // vips' operation cache keeps the last operations with their inputs, a file's whole decoded
@@ -135,7 +130,8 @@ imaging::Image applyWatermark(const EngineSettings& s, FileWork& work, const ima
     if (s.encodeTextWatermark && s.encodeaddWatermarkDate && !exifDate.isEmpty())
         return addWaterMarkText(s, work, image, exifDate);
     if (s.encodeImageWatermark && !s.EncodeVideoWaterMarkFile.isEmpty()) return addWaterMark(s, work, image);
-    if (s.encodeTextWatermark && !s.WatermarkTXT.isEmpty())
+    // With the date chosen the text field is kept but not drawn.
+    if (s.encodeTextWatermark && !s.encodeaddWatermarkDate && !s.WatermarkTXT.isEmpty())
         return addWaterMarkText(s, work, image, s.WatermarkTXT);
     return image;
 }
@@ -202,7 +198,9 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
                                whole(Val(s.encoderencodeHeight)));
     if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
         image = DoRotate(s, work, image);
-    if (ctx.histrogramIniDone && levelsChanged(s)) image = DoHistogram(s, work, image);
+    // The kept ranges decide, not the level fields: those show one channel only, so a change made
+    // in another channel would be lost.
+    if (ctx.histrogramIniDone && !work.levels.isNeutral()) image = DoHistogram(s, work, image);
     if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);
     image = applyWatermark(s, work, image, exifDate);
 

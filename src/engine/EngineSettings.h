@@ -105,6 +105,10 @@ struct LevelsRanges {
     int OutRangeRedMin = 0, OutRangeRedMax = 255;
     int OutRangeGreenMin = 0, OutRangeGreenMax = 255;
     int OutRangeBlueMin = 0, OutRangeBlueMax = 255;
+
+    bool operator==(const LevelsRanges&) const = default;
+    // Every range at 0..255: levelling would change nothing.
+    bool isNeutral() const { return *this == LevelsRanges{}; }
 };
 
 // The working values of the file in work. One per file: nothing here is shared between files,

@@ -205,7 +205,8 @@ CIImage DoFilter(const EngineSettings& s, FileWork& work, const CIImage& in, boo
         f.inputEdgeIntensity = s.encodeLineOverlayEdgeIntensity / 100.0;
         apply(cur, f, work);
     }
-    if (IsOSLion && s.encodeHighLightLevel > 0) {
+    // Shadow alone acts too: the filter runs when either amount is above 0.
+    if (IsOSLion && (s.encodeHighLightLevel > 0 || s.encodeHighLightRadius > 0)) {
         CIHighlightShadowAdjust f;
         f.inputHighlightAmount = (100 - s.encodeHighLightLevel) / 100.0;
         f.inputShadowAmount = s.encodeHighLightRadius / 100.0;

@@ -147,7 +147,7 @@
     C(HUDButton, HUDButton9)                                                                                 \
     C(HUDTextField, WatermarkTXT)                                                                            \
     C(HUDTextField, VideoWaterMarkFile)                                                                      \
-    U(WatermarkTextFontColor)                                                                                \
+    C(Rectangle, WatermarkTextFontColor)                                                                     \
     C(HUDSlider, encodeSharpenLuninance)                                                                     \
     C(QLabel, Label40)                                                                                       \
     C(HUDLine, HUDLine15)                                                                                    \
@@ -196,7 +196,7 @@
     /* creation step 6 */                                                                                    \
     C(HUDLine, HUDLine14)                                                                                    \
     C(QLabel, Label39)                                                                                       \
-    U(histo)                                                                                                 \
+    C(HistogramControl, histo)                                                                               \
     C(QLabel, StaticText1)                                                                                   \
     C(QLabel, StaticText2)                                                                                   \
     C(HUDButton, HUDButton15)                                                                                \

@@ -11,6 +11,7 @@
 #include "settings/HistogramPage.h"
 #include "settings/ImagePage.h"
 #include "settings/PagePanel.h"
+#include "settings/Rectangle.h"
 #include "settings/SettingsFrame.h"
 #include "settings/SharpBlurPage.h"
 #include "settings/TagsPage.h"
@@ -23,6 +24,7 @@
 #include "widgets/HUDPopupMenu.h"
 #include "widgets/HUDSlider.h"
 #include "widgets/HUDTextField.h"
+#include "widgets/HistogramControl.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -31,10 +31,12 @@ class HUDPopupMenu;
 class HUDSlider;
 class HUDTextField;
 class HUDToolbar;
+class HistogramControl;
 class HUDToolbar2;
 class PagePanel;
 class QDateTimeEdit;
 class QLabel;
+class Rectangle;
 class ViewHost;
 
 namespace settings {

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -106,4 +107,9 @@ void HUDTextField::dropEvent(QDropEvent* event) {
         return;
     }
     QLineEdit::dropEvent(event);
+}
+
+void HUDTextField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    Q_EMIT LostFocus();
 }

@@ -27,11 +27,16 @@ public:
     // Whether inserting typed text at the cursor (replacing the selection) passes the mask.
     bool acceptsTyped(const QString& typed) const;
 
+Q_SIGNALS:
+    // The field lost the keyboard focus.
+    void LostFocus();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void pasteFiltered();

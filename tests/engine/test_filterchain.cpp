@@ -212,7 +212,9 @@ private Q_SLOTS:
         }
         add("highlight 50", true, true, true);
         add("highlight 50", false, true, false);
-        add("highlight 0, shadow 50", true, true, false);
+        // Shadow alone brightens the shadows; it needs no HighLight amount.
+        add("highlight 0, shadow 50", true, true, true);
+        add("highlight 0, shadow 50", false, true, false);
         add("vibrance 50", true, true, true);
         add("vibrance 50", false, true, false);
         add("gamma 75", true, true, false);

@@ -228,6 +228,7 @@ void HistogramPage::HUDButton15_Action() {
 }
 
 void HistogramPage::fieldLeft(bool input, bool from) {
+    if (SettingsWindow::existing() != &window()) return; // the window is going away
     const SettingsWindow& w = window();
     HistogramControl* histo = w.histo();
     HUDTextField* field =

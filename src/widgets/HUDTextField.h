@@ -28,7 +28,8 @@ public:
     bool acceptsTyped(const QString& typed) const;
 
 Q_SIGNALS:
-    // The field lost the keyboard focus.
+    // The focus moved from this field to another place of its window (not raised while only the
+    // window stops being the active one).
     void LostFocus();
 
 protected:

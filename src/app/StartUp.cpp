@@ -5,6 +5,7 @@
 #include "app/Vantrell.h"
 #include "batch/BatchLinks.h"
 #include "imaging/Image.h"
+#include "updater/CheckUpdate.h"
 
 namespace StartUp {
 
@@ -24,6 +25,7 @@ int _Main(int argc, char** argv) {
     FileTypes1::_Initialize();
     Vantrell app(argc, argv);
     _ApplicationAddMenuHandlers();
+    updater::installCheckUpdate();
     if (!app.Event_Open()) return 0;
     batch::installLinks();
     MainWindow::instance();

@@ -261,7 +261,7 @@ void SparkPlugDialog::reject() {
 }
 
 void SparkPlugDialog::closeEvent(QCloseEvent* event) {
-    if (closing_ || !CalledFrom || Vantrell::isQuitting()) {
+    if (closing_ || !CalledFrom) {
         prepareClose();
         event->accept();
         return;

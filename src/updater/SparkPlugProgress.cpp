@@ -226,18 +226,17 @@ void SparkPlugProgress::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // A close from the window manager: a check or download is cancelled, a waiting install is
-    // left for later; while unpacking or installing the window stays.
+    // A close from the window manager cancels a check or a download; unpacking, waiting to
+    // install and installing end only through the window's own button or their outcome.
     if (DisplayMode_ == 0 || DisplayMode_ == 1) {
         event->ignore();
         // After this close has ended: the cancel closes the window itself.
         QMetaObject::invokeMethod(this, &SparkPlugProgress::pbCancel_Action, Qt::QueuedConnection);
-    } else if (DisplayMode_ == 2 || DisplayMode_ == 4) {
+    } else if (CalledFrom) {
         event->ignore();
     } else {
         closed_ = true;
         if (gProgress == this) gProgress = nullptr;
-        CalledFrom.reset();
         event->accept();
     }
 }

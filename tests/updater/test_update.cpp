@@ -353,6 +353,29 @@ private Q_SLOTS:
         QVERIFY(!rec_->logged(1005, QStringLiteral("update extraction started.")));
     }
 
+    void windowManagerClose() {
+        // Closing the offer is Remind Me Later.
+        SparkPlugDialog::instance()->ShowFromObject(found({}));
+        QVERIFY(SparkPlugDialog::existing()->close());
+        QVERIFY(!SparkPlugDialog::existing());
+        QVERIFY(rec_->logged(1005, QStringLiteral("update ignored by user.")));
+        // Closing the progress window cancels a download...
+        server_.set(QStringLiteral("/slow.zip"),
+                    LocalHttpServer::Response{200, QByteArray(4096, 'z'), {}, 10});
+        SparkPlugProgress* w =
+            install(found({{"DownloadURL", server_.url(QStringLiteral("/slow.zip")).toString()}}));
+        w->close();
+        QTRY_VERIFY(!SparkPlugProgress::existing());
+        QVERIFY(rec_->logged(1005, QStringLiteral("update download cancelled by user.")));
+        // ...but not an install that waits for its button.
+        w = install(offerArchive(updateEntries("2.0.0")));
+        waitUntilReady(w);
+        QVERIFY(!w->close());
+        QTest::qWait(20);
+        QCOMPARE(SparkPlugProgress::existing(), w);
+        QCOMPARE(w->DisplayMode(), 3);
+    }
+
     void progressTexts() {
         QCOMPARE(SparkPlugProgress::progressText(0, 0), QStringLiteral("0.0 MB of 0.0 MB"));
         QCOMPARE(SparkPlugProgress::progressText(1572864, 10485760), QStringLiteral("1.5 MB of 10.0 MB"));

@@ -113,6 +113,40 @@ private Q_SLOTS:
         QVERIFY(r.path.isEmpty());
         QVERIFY(!r.error.isEmpty());
     }
+
+    // Names given to files of the batch that are not written yet count as taken; a name that
+    // differs only in letter case is another file in a folder that tells case apart.
+    void claimedNames_data() {
+        QTest::addColumn<QStringList>("sources"); // in batch order, relative to the source folder
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList twoBeaches{"a/beach.png", "b/beach.tif"};
+        QTest::newRow("one name twice") << twoBeaches << false << QStringList{"beach.jpg", "beach_1.jpg"};
+        QTest::newRow("overwriting spares the batch's own")
+            << twoBeaches << true << QStringList{"beach.jpg", "beach_1.jpg"};
+        QTest::newRow("fallback claimed too")
+            << QStringList{"a/beach.png", "b/beach.png", "c/beach.png"} << false
+            << QStringList{"beach.jpg", "beach_1.jpg", "beach_2.jpg"};
+        QTest::newRow("letter case kept apart")
+            << QStringList{"a/Beach.png", "b/beach.png"} << false << QStringList{"Beach.jpg", "beach.jpg"};
+    }
+    void claimedNames() {
+        QFETCH(QStringList, sources);
+        QFETCH(bool, overwrite);
+        QFETCH(QStringList, expected);
+        QTemporaryDir srcDir, outDir;
+        EngineSettings s;
+        s.EncodeOverwriteFiles = overwrite;
+        OutputNameClaims claims;
+        for (int i = 0; i < sources.size(); ++i) {
+            const QString src = srcDir.filePath(sources[i]);
+            QVERIFY(QDir().mkpath(QFileInfo(src).absolutePath()));
+            touch(src);
+            const NamingResult r = CreateOutputFile(s, outDir.path(), src, ".jpg", &claims);
+            QCOMPARE(r.path, outDir.filePath(expected[i]));
+        }
+        QVERIFY2(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(), "naming wrote a file");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOutputNaming)

@@ -1,9 +1,9 @@
 // vantrell_adjustshots FOLDER: the settings window's five adjustment pages as the program opens
 // them, reached through their tabs, with the watermark page also after "Add Text Watermark" and the
 // histogram page also after Update Histogram on a generated photo with the green channel levelled.
-// Writes settings-adjust.png, settings-sharpblur.png, settings-watermark.png,
-// settings-watermark-text.png, settings-effects.png, settings-histogram-empty.png and
-// settings-histogram.png.
+// Writes adjust-page.png, sharpblur-page.png, watermark-page.png,
+// watermark-page-text.png, effects-page.png, histogram-page-empty.png and
+// histogram-page.png.
 #include "settings/Canvas.h"
 #include "settings/HUDToolbar.h"
 #include "settings/HUDToolbar2.h"
@@ -86,17 +86,17 @@ int main(int argc, char** argv) {
     w->show();
     wait(200);
     click(w->HUDToolbar21()->tabCanvas(2)); // Filters: the Adjust page
-    bool ok = save(w, dir, "settings-adjust.png");
+    bool ok = save(w, dir, "adjust-page.png");
     click(w->HUDToolbar1()->tabCanvas(2));
-    ok = save(w, dir, "settings-sharpblur.png") && ok;
+    ok = save(w, dir, "sharpblur-page.png") && ok;
     click(w->HUDToolbar1()->tabCanvas(3));
-    ok = save(w, dir, "settings-watermark.png") && ok;
+    ok = save(w, dir, "watermark-page.png") && ok;
     click(w->encodeTextWatermark(), {8, 10});
-    ok = save(w, dir, "settings-watermark-text.png") && ok;
+    ok = save(w, dir, "watermark-page-text.png") && ok;
     click(w->HUDToolbar1()->tabCanvas(5));
-    ok = save(w, dir, "settings-effects.png") && ok;
+    ok = save(w, dir, "effects-page.png") && ok;
     click(w->HUDToolbar1()->tabCanvas(6));
-    ok = save(w, dir, "settings-histogram-empty.png") && ok;
+    ok = save(w, dir, "histogram-page-empty.png") && ok;
 
     click(w->HUDButton16(), {10, 10});
     auto* page = w->page<settings::HistogramPage>();
@@ -111,6 +111,6 @@ int main(int argc, char** argv) {
     w->tbInputTo()->setText("210");
     w->tbOutPutFrom()->setFocus();
     wait(50);
-    ok = save(w, dir, "settings-histogram.png") && ok;
+    ok = save(w, dir, "histogram-page.png") && ok;
     return ok ? 0 : 1;
 }

@@ -1,12 +1,8 @@
 #include "settings/Rectangle.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
-Rectangle::Rectangle(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TranslucentBackground);
-}
+Rectangle::Rectangle(QWidget* parent) : Canvas(parent) {}
 
 void Rectangle::setFillColor(const QColor& c) {
     fillColor_ = c;
@@ -37,31 +33,4 @@ void Rectangle::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, 0, b, h), topLeftColor_);
     p.fillRect(QRect(0, h - b, w, b), bottomRightColor_);
     p.fillRect(QRect(w - b, 0, b, h), bottomRightColor_);
-}
-
-void Rectangle::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !MouseDown) {
-        event->ignore();
-        return;
-    }
-    const QPoint at = event->position().toPoint();
-    QPointer<Rectangle> self(this);
-    const bool keep = MouseDown(*this, at.x(), at.y());
-    if (!self) return;
-    pressed_ = keep;
-    if (keep)
-        event->accept();
-    else
-        event->ignore();
-}
-
-void Rectangle::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !pressed_) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    pressed_ = false;
-    const QPoint at = event->position().toPoint();
-    if (MouseUp) MouseUp(*this, at.x(), at.y());
 }

@@ -87,8 +87,8 @@ void WatermarkPage::addControls(ControlTable& t) {
             r.setBottomRightColor(QColor(150, 150, 150));
         })
         .bind([this](Rectangle& r) {
-            r.MouseDown = [this](Rectangle&, int, int) { return WatermarkTextFontColor_MouseDown(); };
-            r.MouseUp = [this](Rectangle&, int, int) { WatermarkTextFontColor_MouseUp(); };
+            r.MouseDown = [this](Canvas&, int, int) { return WatermarkTextFontColor_MouseDown(); };
+            r.MouseUp = [this](Canvas&, int, int) { WatermarkTextFontColor_MouseUp(); };
         });
     line(t, "HUDLine12", watermark(20, 347, 360, 13));
 

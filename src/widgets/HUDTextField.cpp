@@ -111,8 +111,8 @@ void HUDTextField::dropEvent(QDropEvent* event) {
 
 void HUDTextField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // The field keeps the window's focus while another window is active (or the window closes);
-    // only a move of the focus inside the window, or a popup, counts as losing it.
-    if (event->reason() == Qt::ActiveWindowFocusReason) return;
+    // The field keeps the window's focus while another window or a popup (its own context menu)
+    // is active, or while the window closes: only a move of the focus inside the window counts.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
     Q_EMIT LostFocus();
 }

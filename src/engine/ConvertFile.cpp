@@ -103,7 +103,6 @@ void readWorkingValues(const DictionaryRef& props, FileWork& work) {
     const QString profile = textOf(props, Key::ProfileName);
     work.KColorModel = textOf(props, Key::ColorModel);
     work.Kcolorprofile = !profile.isEmpty() ? profile : work.KColorModel;
-    work.hasProfileName = !profile.isEmpty();
     work.orientation = imaging::orientationOf(props);
     work.dpi = 72;
     if (props && props->hasKey(Key::DPIWidth)) {

@@ -115,7 +115,6 @@ struct LevelsRanges {
 // so files can be converted side by side.
 struct FileWork {
     QString Kcolorprofile; // profile name, else colour model, else empty
-    bool hasProfileName = false; // Kcolorprofile is the source's own profile name
     QString KColorModel;   // "RGB", "Gray", "CMYK", "Lab" or empty
     bool diduseRBPicture = false;
     int dpi = 72;

@@ -139,6 +139,20 @@ inline int labToCmyk(const cmsUInt16Number in[], cmsUInt16Number out[], void*) {
     return 1;
 }
 
+// A device table (curves, a grid sampled from `sampler`, curves) under two intents' tags.
+inline void writeTable(cmsHPROFILE p, cmsTagSignature tag, cmsTagSignature tag2, int in, int out, int grid,
+                       cmsSAMPLER16 sampler) {
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, in, out);
+    cmsStage* clut = cmsStageAllocCLut16bit(nullptr, grid, in, out, nullptr);
+    cmsStageSampleCLut16bit(clut, sampler, nullptr, 0);
+    cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, in, nullptr));
+    cmsPipelineInsertStage(lut, cmsAT_END, clut);
+    cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, out, nullptr));
+    cmsWriteTag(p, tag, lut);
+    cmsWriteTag(p, tag2, lut);
+    cmsPipelineFree(lut);
+}
+
 inline QByteArray cmyk() {
     Profile p(cmsCreateProfilePlaceholder(nullptr));
     cmsSetProfileVersion(p.get(), 4.3);
@@ -148,24 +162,8 @@ inline QByteArray cmyk() {
     cmsSetHeaderRenderingIntent(p.get(), INTENT_RELATIVE_COLORIMETRIC);
     describe(p.get(), "Test CMYK ink model");
     cmsWriteTag(p.get(), cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    cmsPipeline* a2b = cmsPipelineAlloc(nullptr, 4, 3);
-    cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 11, 4, 3, nullptr);
-    cmsStageSampleCLut16bit(clut, cmykToLab, nullptr, 0);
-    cmsPipelineInsertStage(a2b, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
-    cmsPipelineInsertStage(a2b, cmsAT_END, clut);
-    cmsPipelineInsertStage(a2b, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-    cmsWriteTag(p.get(), cmsSigAToB0Tag, a2b);
-    cmsWriteTag(p.get(), cmsSigAToB1Tag, a2b);
-    cmsPipelineFree(a2b);
-    cmsPipeline* b2a = cmsPipelineAlloc(nullptr, 3, 4);
-    cmsStage* inv = cmsStageAllocCLut16bit(nullptr, 17, 3, 4, nullptr);
-    cmsStageSampleCLut16bit(inv, labToCmyk, nullptr, 0);
-    cmsPipelineInsertStage(b2a, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-    cmsPipelineInsertStage(b2a, cmsAT_END, inv);
-    cmsPipelineInsertStage(b2a, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
-    cmsWriteTag(p.get(), cmsSigBToA0Tag, b2a);
-    cmsWriteTag(p.get(), cmsSigBToA1Tag, b2a);
-    cmsPipelineFree(b2a);
+    writeTable(p.get(), cmsSigAToB0Tag, cmsSigAToB1Tag, 4, 3, 11, cmykToLab);
+    writeTable(p.get(), cmsSigBToA0Tag, cmsSigBToA1Tag, 3, 4, 17, labToCmyk);
     return bytesOf(p.get());
 }
 

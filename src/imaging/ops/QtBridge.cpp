@@ -1,6 +1,7 @@
 #include "imaging/ops/QtBridge.h"
 
 #include "imaging/Image.h"
+#include "imaging/ops/ColorModel.h"
 #include "imaging/ops/OpSupport.h"
 
 #include <cstring>
@@ -38,12 +39,15 @@ QImage qImageFromVips(const vips::VImage& img, QString* error) {
         return {};
     }
     try {
-        vips::VImage src = img.format() == VIPS_FORMAT_UCHAR ? img : img.cast(VIPS_FORMAT_UCHAR);
+        // 16-bit pictures are scaled, not clipped, into 8 bits.
+        vips::VImage src = img.format() == VIPS_FORMAT_USHORT  ? toDepth(img, VIPS_FORMAT_UCHAR)
+                           : img.format() == VIPS_FORMAT_UCHAR ? img
+                                                               : img.cast(VIPS_FORMAT_UCHAR);
         const bool alpha = src.has_alpha();
         if (src.bands() - (alpha ? 1 : 0) == 1) {
-            vips::VImage g = src.extract_band(0);
+            vips::VImage g = src.extract_band(0), a = src.extract_band(src.bands() - 1);
             src = vips::VImage::bandjoin({g, g, g});
-            if (alpha) src = src.bandjoin(img.extract_band(img.bands() - 1).cast(VIPS_FORMAT_UCHAR));
+            if (alpha) src = src.bandjoin(a);
         } else if (src.bands() > (alpha ? 4 : 3)) {
             src = src.extract_band(0, vips::VImage::option()->set("n", alpha ? 4 : 3));
         }

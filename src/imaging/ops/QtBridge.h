@@ -14,7 +14,7 @@ namespace imaging {
 // Any QImage in; 8-bit RGBA (straight alpha) out when it has alpha, else RGB; sRGB interpretation.
 std::optional<vips::VImage> vipsFromQImage(const QImage& img, QString* error = nullptr);
 
-// 8-bit grey, grey+alpha, RGB or RGBA in; ARGB32 premultiplied (alpha) or RGB32 (no alpha) out.
+// 8- or 16-bit grey, grey+alpha, RGB or RGBA in (16 bits scaled down); ARGB32 premultiplied (alpha) or RGB32 (no alpha) out.
 QImage qImageFromVips(const vips::VImage& img, QString* error = nullptr);
 
 } // namespace imaging

@@ -2,6 +2,8 @@
 
 #include "app/Translations.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 FileList::FileList(QObject* parent) : QObject(parent) {}
@@ -56,25 +58,30 @@ bool FileList::setSubtitle(quint64 id, const QString& subtitle) {
 }
 
 int FileList::remove(const QVector<quint64>& ids) {
-    int removed = 0;
+    QVector<quint64> gone;
     {
+        const QSet<quint64> wanted(ids.begin(), ids.end());
         QWriteLocker w(&lock_);
-        auto end = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return ids.contains(e.id); });
-        removed = int(entries_.end() - end);
+        auto end = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+            if (!wanted.contains(e.id)) return false;
+            gone.push_back(e.id);
+            return true;
+        });
         entries_.erase(end, entries_.end());
     }
-    if (removed) Q_EMIT entriesRemoved();
-    return removed;
+    if (!gone.isEmpty()) Q_EMIT entriesRemoved(gone);
+    return int(gone.size());
 }
 
 void FileList::clear() {
-    bool had = false;
+    QVector<quint64> gone;
     {
         QWriteLocker w(&lock_);
-        had = !entries_.isEmpty();
+        for (const Entry& e : entries_)
+            gone.push_back(e.id);
         entries_.clear();
     }
-    if (had) Q_EMIT entriesRemoved();
+    if (!gone.isEmpty()) Q_EMIT entriesRemoved(gone);
 }
 
 QString FileList::readyMark() { return Translations::_Ready(); }

@@ -43,7 +43,8 @@ public:
 
 Q_SIGNALS:
     void entriesAdded(int first, int count);
-    void entriesRemoved();
+    // The ids of the entries that went, in no particular order.
+    void entriesRemoved(const QVector<quint64>& ids);
     void subtitleChanged(quint64 id, const QString& subtitle);
 
 private:

@@ -165,6 +165,8 @@ void MainWindow::CreateControls() {
 
     content_->resize(kDesignWidth, kDesignHeight);
     L.apply(content_->size());
+    MyCocoaControl_GetView();
+    dropshield_Open();
 }
 
 void MainWindow::centreOnScreen() {

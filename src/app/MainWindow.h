@@ -17,7 +17,9 @@
 
 #include "app/FileList.h"
 
+class DropScan;
 class NSToolbarMain;
+class QMimeData;
 class QLabel;
 class QSlider;
 class QStackedWidget;
@@ -86,6 +88,16 @@ public:
     void reloadData();
 
     // Handlers.
+    // Builds the image browser over files() and hosts it (at construction).
+    void MyCocoaControl_GetView();
+    // Makes the window the drop target for files and folders (at construction).
+    void dropshield_Open();
+    // A drop of data on the window: files and folders are scanned off the GUI thread into the
+    // file list. False when the drop is refused (a batch runs, the output sheet shows, a scan
+    // runs, the first item has no file or is a bundle).
+    bool dropshield_DropObject(const QMimeData* data);
+    // The scan of the last drop (never null).
+    DropScan* dropScan();
     void ZoomSlider_ValueChanged();
     void startBatchTimer_Action();
     void timerProgressUpdate_Action();
@@ -134,5 +146,6 @@ private:
     QWidget* MyCocoaControl_ = nullptr;
     QTimer* dragndropTimer_ = nullptr;
     QuickLookPanel* quickLook_ = nullptr;
+    DropScan* dropScan_ = nullptr;
     bool closing_ = false;
 };

@@ -1,9 +1,11 @@
 // The batch timers of the main window: the start (or cancel) after Convert, and the progress.
 #include "app/MainWindow.h"
 
+#include "app/BatchEnd.h"
 #include "app/FileList.h"
 #include "app/ShellLinks.h"
 #include "batch/GlobalProperties.h"
+#include "engine/encoderEngine.h"
 
 #include <QTimer>
 
@@ -24,4 +26,12 @@ void MainWindow::startBatchTimer_Action() {
     ShellLinks::openOutputSheet(toConvert);
 }
 
-void MainWindow::timerProgressUpdate_Action() {}
+void MainWindow::timerProgressUpdate_Action() {
+    // The sheet takes the engine's progress on every tick, the last one included.
+    const bool sheetEnded = ShellLinks::outputSheetProgressTick();
+    const std::shared_ptr<encoderEngine> engine = GlobalProperties::encoder;
+    if (!sheetEnded && !(engine && engine->processDone)) return;
+    timerProgressUpdate_->stop();
+    GlobalProperties::isConverting = false;
+    if (engine) BatchEnd::finish(this, *engine);
+}

@@ -47,6 +47,12 @@ void cancelBatchFromToolbar() {
 void openOutputSheet(int toConvert) {
     StartSheet::instance()->openForBatch(MainWindow::existing(), toConvert);
 }
+bool outputSheetShown() {
+    return StartSheet::instance()->isVisible();
+}
+bool outputSheetProgressTick() {
+    return StartSheet::instance()->progressTick();
+}
 
 QWidget* createSettingsWindow() {
     SettingsWindow* w = SettingsWindow::instance();

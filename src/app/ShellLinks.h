@@ -27,6 +27,10 @@ void setDestinationPath(const QString& text);
 void cancelBatchFromToolbar();
 // Opens the sheet for a new batch of this many files.
 void openOutputSheet(int toConvert);
+// Whether the output sheet is on the screen.
+bool outputSheetShown();
+// The sheet's part of a progress tick; true when the engine is done and the sheet was hidden.
+bool outputSheetProgressTick();
 
 // Settings window: created hidden with its resize and crop controls off and its levels
 // controls hidden; null while there is none.

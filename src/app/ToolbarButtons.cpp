@@ -73,12 +73,7 @@ NSToolbarRemoveReadyButton::NSToolbarRemoveReadyButton() : ToolbarButton(38, kBu
 }
 void NSToolbarRemoveReadyButton::Event_Action() {
     if (batchRunning()) return;
-    MainWindow* w = MainWindow::instance();
-    QVector<quint64> ids;
-    for (const FileList::Entry& e : w->files()->entries())
-        if (FileList::isReady(e.subtitle)) ids << e.id;
-    w->files()->remove(ids);
-    afterRemoval(w);
+    ToolbarCommands::removeConverted(MainWindow::instance());
 }
 
 NSToolbarQLookButton::NSToolbarQLookButton() : ToolbarButton(38, kButtonHeight) {
@@ -120,6 +115,14 @@ void NSToolbarLoadUserPresetButton::Event_Action() {
 }
 
 namespace ToolbarCommands {
+
+void removeConverted(MainWindow* w) {
+    QVector<quint64> ids;
+    for (const FileList::Entry& e : w->files()->entries())
+        if (FileList::isReady(e.subtitle)) ids << e.id;
+    w->files()->remove(ids);
+    afterRemoval(w);
+}
 
 QSize imageSettingsSize() {
     QSize size(300, 200);

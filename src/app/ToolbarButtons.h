@@ -63,8 +63,13 @@ public:
     void Event_Action() override;
 };
 
+class MainWindow;
+
 namespace ToolbarCommands {
 // The pixel size Image Settings hands to the settings window for the file list and selection
 // as they are now.
 QSize imageSettingsSize();
+// Removes every entry marked converted, then turns to the drop zone when none is left, redraws
+// the browser and updates the count. Callers check that no batch runs.
+void removeConverted(MainWindow* w);
 } // namespace ToolbarCommands

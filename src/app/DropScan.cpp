@@ -1,0 +1,141 @@
+#include "app/DropScan.h"
+
+#include "imaging/ImageSource.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QUrl>
+#include <QtConcurrent>
+
+namespace {
+
+// Folder names that mark applications, plug-ins and packages.
+const QStringList kBundleSuffixes = {
+    QStringLiteral("app"),           QStringLiteral("bundle"),   QStringLiteral("framework"),
+    QStringLiteral("plugin"),        QStringLiteral("kext"),     QStringLiteral("appex"),
+    QStringLiteral("xpc"),           QStringLiteral("prefpane"), QStringLiteral("qlgenerator"),
+    QStringLiteral("mdimporter"),    QStringLiteral("saver"),    QStringLiteral("component"),
+    QStringLiteral("photoslibrary"), QStringLiteral("rtfd"),
+};
+
+struct Collector {
+    QStringList all;
+    QStringList pending;
+    const std::function<void(const QStringList&)>& batch;
+    void add(const QString& path) {
+        all << path;
+        if (!batch) return;
+        pending << path;
+        if (pending.size() >= DropScan::kBatchSize) flush();
+    }
+    void flush() {
+        if (batch && !pending.isEmpty()) batch(pending);
+        pending.clear();
+    }
+};
+
+bool cancelled(const std::atomic<bool>* cancel) {
+    return cancel && cancel->load();
+}
+
+void scanFolder(const QString& folder, Collector& out, const std::atomic<bool>* cancel) {
+    if (!QFileInfo::exists(folder)) return;
+    QStringList work{folder};
+    while (!work.isEmpty()) {
+        if (cancelled(cancel)) return;
+        const QString entry = work.takeLast(); // the entry pushed last is visited first
+        const QFileInfo info(entry);
+        if (!info.isDir()) {
+            if (imaging::isPictureFile(entry)) out.add(entry);
+            continue;
+        }
+        const QFileInfoList entries = QDir(entry).entryInfoList(
+            QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& e : entries) {
+            if (e.isSymLink()) break; // an alias ends the folder's entries
+            work << e.filePath();
+        }
+    }
+}
+
+} // namespace
+
+QVector<DroppedItem> droppedItems(const QMimeData* mime) {
+    QVector<DroppedItem> items;
+    if (!mime) return items;
+    for (const QUrl& url : mime->urls())
+        items.push_back({url.isLocalFile() ? url.toLocalFile() : QString()});
+    if (items.isEmpty() && (mime->hasImage() || !mime->formats().isEmpty())) items.push_back({});
+    return items;
+}
+
+bool isBundle(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isDir()) return false;
+    return kBundleSuffixes.contains(info.suffix(), Qt::CaseInsensitive) ||
+           QFileInfo::exists(path + QStringLiteral("/Contents/Info.plist"));
+}
+
+bool dropAcceptable(const QVector<DroppedItem>& items) {
+    return !items.isEmpty() && items.first().hasFile() && !isBundle(items.first().path);
+}
+
+QStringList collectDropped(const QVector<DroppedItem>& items, const std::atomic<bool>* cancel,
+                           const std::function<void(const QStringList&)>& batch) {
+    Collector out{{}, {}, batch};
+    for (const DroppedItem& item : items) {
+        if (!item.hasFile() || cancelled(cancel)) break;
+        const QFileInfo info(item.path);
+        if (info.isDir())
+            scanFolder(item.path, out, cancel);
+        else if (info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0 &&
+                 imaging::isPictureFile(item.path))
+            out.add(item.path);
+    }
+    out.flush();
+    return out.all;
+}
+
+// The scan off the GUI thread -------------------------------------------------------------------
+
+DropScan::DropScan(QObject* parent) : QObject(parent) {
+    watcher_ = new QFutureWatcher<QStringList>(this);
+    connect(watcher_, &QFutureWatcherBase::finished, this, [this] {
+        running_ = false;
+        collected_ = 0;
+        Q_EMIT finished(watcher_->result(), cancel_ && cancel_->load());
+    });
+}
+
+DropScan::~DropScan() {
+    cancel();
+    watcher_->disconnect(this);
+    watcher_->waitForFinished();
+}
+
+bool DropScan::start(const QVector<DroppedItem>& items) {
+    if (running_) return false;
+    running_ = true;
+    collected_ = 0;
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    auto flag = cancel_;
+    // The batches only count what was found so far, for the progress label; the files come
+    // with the result. The destructor waits for the scan, so `this` outlives every batch call.
+    auto batch = [this](const QStringList& found) {
+        const int n = int(found.size());
+        QMetaObject::invokeMethod(
+            this,
+            [this, n] {
+                if (running_) collected_ += n;
+            },
+            Qt::QueuedConnection);
+    };
+    watcher_->setFuture(
+        QtConcurrent::run([items, flag, batch] { return collectDropped(items, flag.get(), batch); }));
+    return true;
+}
+
+void DropScan::cancel() {
+    if (cancel_) cancel_->store(true);
+}

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent>
 
@@ -19,27 +20,12 @@ const QStringList kBundleSuffixes = {
     QStringLiteral("photoslibrary"), QStringLiteral("rtfd"),
 };
 
-struct Collector {
-    QStringList all;
-    QStringList pending;
-    const std::function<void(const QStringList&)>& batch;
-    void add(const QString& path) {
-        all << path;
-        if (!batch) return;
-        pending << path;
-        if (pending.size() >= DropScan::kBatchSize) flush();
-    }
-    void flush() {
-        if (batch && !pending.isEmpty()) batch(pending);
-        pending.clear();
-    }
-};
-
 bool cancelled(const std::atomic<bool>* cancel) {
     return cancel && cancel->load();
 }
 
-void scanFolder(const QString& folder, Collector& out, const std::atomic<bool>* cancel) {
+// The files a folder gives, in the order they are visited; nothing is read from them yet.
+void walkFolder(const QString& folder, QStringList& files, const std::atomic<bool>* cancel) {
     if (!QFileInfo::exists(folder)) return;
     QStringList work{folder};
     while (!work.isEmpty()) {
@@ -47,7 +33,7 @@ void scanFolder(const QString& folder, Collector& out, const std::atomic<bool>* 
         const QString entry = work.takeLast(); // the entry pushed last is visited first
         const QFileInfo info(entry);
         if (!info.isDir()) {
-            if (imaging::isPictureFile(entry)) out.add(entry);
+            files << entry;
             continue;
         }
         const QFileInfoList entries = QDir(entry).entryInfoList(
@@ -57,6 +43,25 @@ void scanFolder(const QString& folder, Collector& out, const std::atomic<bool>* 
             work << e.filePath();
         }
     }
+}
+
+// The pictures among files, in their order. The picture test opens every file, so files are
+// tested side by side, a chunk at a time; each chunk's pictures go to batch.
+QStringList keepPictures(const QStringList& files, const std::atomic<bool>* cancel,
+                         const std::function<void(const QStringList&)>& batch) {
+    static QThreadPool pool; // its own threads: the scan itself may run on the global pool
+    QStringList pictures;
+    for (qsizetype at = 0; at < files.size() && !cancelled(cancel); at += DropScan::kBatchSize) {
+        const QStringList chunk = files.mid(at, DropScan::kBatchSize);
+        const QList<bool> isPicture = QtConcurrent::blockingMapped<QList<bool>>(
+            &pool, chunk, [](const QString& f) { return imaging::isPictureFile(f); });
+        QStringList found;
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            if (isPicture[i]) found << chunk[i];
+        pictures += found;
+        if (batch && !found.isEmpty()) batch(found);
+    }
+    return pictures;
 }
 
 } // namespace
@@ -83,18 +88,16 @@ bool dropAcceptable(const QVector<DroppedItem>& items) {
 
 QStringList collectDropped(const QVector<DroppedItem>& items, const std::atomic<bool>* cancel,
                            const std::function<void(const QStringList&)>& batch) {
-    Collector out{{}, {}, batch};
+    QStringList files;
     for (const DroppedItem& item : items) {
         if (!item.hasFile() || cancelled(cancel)) break;
         const QFileInfo info(item.path);
         if (info.isDir())
-            scanFolder(item.path, out, cancel);
-        else if (info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0 &&
-                 imaging::isPictureFile(item.path))
-            out.add(item.path);
+            walkFolder(item.path, files, cancel);
+        else if (info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+            files << item.path;
     }
-    out.flush();
-    return out.all;
+    return keepPictures(files, cancel, batch);
 }
 
 // The scan off the GUI thread -------------------------------------------------------------------

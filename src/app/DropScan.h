@@ -41,8 +41,8 @@ bool isBundle(const QString& path);
 bool dropAcceptable(const QVector<DroppedItem>& items);
 
 // The picture files the items bring, in the order of the rules above. cancel (may be null) is
-// polled between entries; batch (may be empty) is called with what was found since its last call,
-// about every kBatchSize files.
+// polled between entries; batch (may be empty) is called with the pictures of every kBatchSize
+// files tested.
 QStringList collectDropped(const QVector<DroppedItem>& items, const std::atomic<bool>* cancel = nullptr,
                            const std::function<void(const QStringList&)>& batch = {});
 

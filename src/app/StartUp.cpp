@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/Vantrell.h"
 #include "batch/BatchLinks.h"
+#include "editors/EditorLinks.h"
 #include "imaging/Image.h"
 #include "updater/CheckUpdate.h"
 
@@ -28,6 +29,7 @@ int _Main(int argc, char** argv) {
     updater::installCheckUpdate();
     if (!app.Event_Open()) return 0;
     batch::installLinks();
+    editors::installLinks();
     MainWindow::instance();
     return app.exec();
 }

@@ -126,12 +126,16 @@ QString exifDateOriginal(const DictionaryRef& props) {
 // One watermark, the first that applies: the Exif date, the picture, the text.
 imaging::Image applyWatermark(const EngineSettings& s, FileWork& work, const imaging::Image& image,
                               const QString& exifDate) {
-    if (s.encodeTextWatermark && s.encodeaddWatermarkDate && !exifDate.isEmpty())
+    switch (chosenWatermark(s, exifDate)) {
+    case WatermarkKind::ExifDate:
         return addWaterMarkText(s, work, image, exifDate);
-    if (s.encodeImageWatermark && !s.EncodeVideoWaterMarkFile.isEmpty()) return addWaterMark(s, work, image);
-    // With the date chosen the text field is kept but not drawn.
-    if (s.encodeTextWatermark && !s.encodeaddWatermarkDate && !s.WatermarkTXT.isEmpty())
+    case WatermarkKind::Picture:
+        return addWaterMark(s, work, image);
+    case WatermarkKind::Text:
         return addWaterMarkText(s, work, image, s.WatermarkTXT);
+    case WatermarkKind::None:
+        break;
+    }
     return image;
 }
 

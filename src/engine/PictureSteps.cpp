@@ -322,38 +322,88 @@ imaging::Image DoAutoLevel(const EngineSettings&, FileWork& work, const imaging:
     return img->withPixels(*out);
 }
 
+namespace {
+
+// The picture file's watermark in sRGB, turned; nullopt with *error when it cannot be made.
+std::optional<vips::VImage> fileWatermark(const EngineSettings& s, QString* error) {
+    const QString path = s.EncodeVideoWaterMarkFile;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        *error = QStringLiteral("the watermark file %1 was not found").arg(path);
+        return std::nullopt;
+    }
+    auto loaded = loadPicture(path, error);
+    if (!loaded) return std::nullopt;
+    auto wm = imaging::renderLoadedToRGB(*loaded, imaging::ColorSpace::sRGB(), error);
+    if (!wm) return std::nullopt;
+    bool ok = true;
+    vips::VImage turned = rotatedWatermark(s, wm->pixels(), error, &ok);
+    if (!ok) return std::nullopt;
+    return turned;
+}
+
+// The text's watermark in its colour, turned; nullopt with an empty *error when there is nothing
+// to draw, with *error set when it cannot be made.
+std::optional<vips::VImage> textWatermark(const EngineSettings& s, const QString& text, QString* error) {
+    error->clear();
+    const double size = Val(s.encodeWatermarkTextFontSize);
+    if (text.isEmpty() || !(size > 0) || std::trunc(size * 1.25) < 1) return std::nullopt;
+    const QImage picture =
+        imaging::renderTextPicture(text, s.encodeWatermarkTextFont, size, s.WatermarkTextFontColor, error);
+    if (picture.isNull()) return std::nullopt;
+    auto wm = imaging::vipsFromQImage(picture, error);
+    if (!wm) return std::nullopt;
+    bool ok = true;
+    vips::VImage turned = rotatedWatermark(s, *wm, error, &ok);
+    if (!ok) return std::nullopt;
+    return turned;
+}
+
+} // namespace
+
 imaging::Image addWaterMark(const EngineSettings& s, FileWork& work, const imaging::Image& in) {
     const QString step = QStringLiteral("Image watermark");
-    const QString path = s.EncodeVideoWaterMarkFile;
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return problem(work, in, step, QStringLiteral("the watermark file %1 was not found").arg(path));
     QString error;
-    auto loaded = loadPicture(path, &error);
-    if (!loaded) return problem(work, in, step, error);
-    auto wm = imaging::renderLoadedToRGB(*loaded, imaging::ColorSpace::sRGB(), &error);
+    auto wm = fileWatermark(s, &error);
     if (!wm) return problem(work, in, step, error);
-    bool ok = true;
-    const vips::VImage turned = rotatedWatermark(s, wm->pixels(), &error, &ok);
-    if (!ok) return problem(work, in, step, error);
-    return placeWatermark(s, work, in, turned, step);
+    return placeWatermark(s, work, in, *wm, step);
 }
 
 imaging::Image addWaterMarkText(const EngineSettings& s, FileWork& work, const imaging::Image& in,
                                 const QString& text) {
     const QString step = QStringLiteral("Text watermark");
-    const double size = Val(s.encodeWatermarkTextFontSize);
-    // Nothing to draw: the file goes on without a watermark.
-    if (text.isEmpty() || !(size > 0) || std::trunc(size * 1.25) < 1) return in;
     QString error;
-    const QImage picture =
-        imaging::renderTextPicture(text, s.encodeWatermarkTextFont, size, s.WatermarkTextFontColor, &error);
-    if (picture.isNull()) return problem(work, in, step, error);
-    auto wm = imaging::vipsFromQImage(picture, &error);
-    if (!wm) return problem(work, in, step, error);
-    bool ok = true;
-    const vips::VImage turned = rotatedWatermark(s, *wm, &error, &ok);
-    if (!ok) return problem(work, in, step, error);
-    return placeWatermark(s, work, in, turned, step);
+    auto wm = textWatermark(s, text, &error);
+    // Nothing to draw: the file goes on without a watermark.
+    if (!wm) return error.isEmpty() ? in : problem(work, in, step, error);
+    return placeWatermark(s, work, in, *wm, step);
+}
+
+WatermarkKind chosenWatermark(const EngineSettings& s, const QString& exifDate) {
+    if (s.encodeTextWatermark && s.encodeaddWatermarkDate && !exifDate.isEmpty()) return WatermarkKind::ExifDate;
+    if (s.encodeImageWatermark && !s.EncodeVideoWaterMarkFile.isEmpty()) return WatermarkKind::Picture;
+    // With the date chosen the text field is kept but not drawn.
+    if (s.encodeTextWatermark && !s.encodeaddWatermarkDate && !s.WatermarkTXT.isEmpty()) return WatermarkKind::Text;
+    return WatermarkKind::None;
+}
+
+std::optional<vips::VImage> watermarkPicture(const EngineSettings& s, const QString& exifDate, QString* error) {
+    QString err;
+    std::optional<vips::VImage> wm;
+    switch (chosenWatermark(s, exifDate)) {
+    case WatermarkKind::ExifDate:
+        wm = textWatermark(s, exifDate, &err);
+        break;
+    case WatermarkKind::Picture:
+        wm = fileWatermark(s, &err);
+        break;
+    case WatermarkKind::Text:
+        wm = textWatermark(s, s.WatermarkTXT, &err);
+        break;
+    case WatermarkKind::None:
+        break;
+    }
+    if (error) *error = err;
+    return wm;
 }
 
 } // namespace engine

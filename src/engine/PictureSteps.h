@@ -16,6 +16,8 @@
 #include "engine/EngineSettings.h"
 #include "imaging/Image.h"
 
+#include <vips/vips8>
+
 #include <QPoint>
 
 #include <functional>
@@ -60,5 +62,18 @@ imaging::Image DoAutoLevel(const EngineSettings& s, FileWork& work, const imagin
 imaging::Image addWaterMark(const EngineSettings& s, FileWork& work, const imaging::Image& in);
 imaging::Image addWaterMarkText(const EngineSettings& s, FileWork& work, const imaging::Image& in,
                                 const QString& text);
+
+// Which watermark a file gets, the first that applies: the picture's Exif date as text (text and
+// date boxes on, the picture has a date), the picture file (image box on, a file named), the
+// text (text box on, date box off, a text typed); None: no watermark.
+enum class WatermarkKind { None, ExifDate, Picture, Text };
+WatermarkKind chosenWatermark(const EngineSettings& s, const QString& exifDate);
+
+// The watermark the engine stamps for these settings, before it is placed: 8-bit sRGB (with
+// alpha), turned by the watermark rotation, at its own size; what the watermark-position editor
+// shows. nullopt when none applies or there is nothing to draw (*error empty), or when it cannot be
+// made (*error says why: a missing file, an unreadable picture...).
+std::optional<vips::VImage> watermarkPicture(const EngineSettings& s, const QString& exifDate,
+                                             QString* error = nullptr);
 
 } // namespace engine

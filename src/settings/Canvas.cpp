@@ -40,3 +40,13 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (MouseUp) MouseUp(*this, p.x(), p.y());
 }
+
+void Canvas::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const QPoint p = event->position().toPoint();
+    if (MouseDrag) MouseDrag(*this, p.x(), p.y());
+}

@@ -1,0 +1,100 @@
+#pragma once
+// CropWindow: the crop editor. A floating HUD window that shows the first selected image stretched
+// over its canvas with the crop rectangle over it; the user moves the rectangle or drags a corner,
+// optionally keeping the picture's aspect ratio, and while the resize mode is Crop the rectangle is
+// written into the settings window's four crop fields in the chosen unit. The rectangle lives in
+// canvas pixels in GlobalProperties::croprecX, croprecY, croprecwidth and croprecheight, which
+// outlive the window.
+//
+// The picture is decoded and reduced off the GUI thread (EditorPictureJob); InitialiseCropping
+// shows the window at once and sets it up when the picture arrives (ready()). A picture that cannot
+// be read is reported in a message box and the editor closes, changing no field.
+//
+// One instance at a time: instance() makes it, shown; closing it destroys it. GUI thread only.
+
+#include "editors/CropGeometry.h"
+#include "editors/EditorPictureJob.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+class Canvas;
+class HUDCheckbox;
+class QLabel;
+class QPainter;
+
+class CropWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The single instance; made when there is none, shown at 556 x 320 centred on the main screen.
+    static CropWindow* instance();
+    // The instance or null; never makes one.
+    static CropWindow* existing();
+    ~CropWindow() override;
+
+    // Loads the first selected image, sizes the window 600 wide and as high as the picture's ratio
+    // asks plus the label strip, places the rectangle from the crop fields (resize mode Crop only),
+    // fills the labels and brings the window to the front. Called at every press of Edit Cropping.
+    void InitialiseCropping();
+    // A picture is being loaded; presses are ignored meanwhile.
+    bool loading() const { return job_->busy(); }
+
+    Canvas* Canvas1() const { return canvas_; }
+    QLabel* Label6() const { return labels_[0]; }
+    QLabel* Label7() const { return labels_[1]; }
+    QLabel* Label8() const { return labels_[2]; }
+    QLabel* Label9() const { return labels_[3]; }
+    HUDCheckbox* RecKeepAspectRatio() const { return keepRatio_; }
+
+    void Canvas1_Paint(QPainter& g);
+    bool Canvas1_MouseDown(int x, int y);
+    void Canvas1_MouseDrag(int x, int y);
+    void Canvas1_MouseUp(int x, int y);
+    void RecKeepAspectRatio_Action();
+    void Event_Resizing();
+
+    // The rectangle, the canvas and the picture's size as the editor maps them now.
+    editors::CropRect rectangle() const;
+    editors::EditorGeometry geometry() const;
+
+    // What the current press grabbed (cropmove, croprecDrag, croprecscaleTL ... and its memory).
+    editors::CropPress press;
+    double pictureAspectRatio = 0;
+    QImage CropImage;  // the shown picture, reduced; null until loaded
+    QSize pictureSize; // its upright size in the file
+    int cropDPI = 0;   // the DPI the inch, mm and cm values stand for
+
+Q_SIGNALS:
+    // The picture of the last InitialiseCropping is shown and the rectangle placed.
+    void ready();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CropWindow();
+    void Layout();
+    void CreateControls();
+    void pictureLoaded(const editors::EditorPicture& result);
+    // The DPI for inch, mm and cm by the engine's rule: the new DPI when the DPI popup is on Change,
+    // else the picture's own.
+    int currentDpi() const;
+    void setRectangle(const editors::CropRect& r);
+    // The labels and, in resize mode Crop, the crop fields from the rectangle as it is now.
+    void writeBack();
+
+    Canvas* canvas_ = nullptr;
+    QLabel* labels_[4] = {};
+    HUDCheckbox* keepRatio_ = nullptr;
+    editors::EditorPictureJob* job_ = nullptr;
+    int imageDpi_ = 72;
+    // The rectangle in picture pixels: a resize of the window maps it onto the new canvas, so it
+    // keeps covering the same part of the picture.
+    QRectF pictureRect_;
+    bool sizing_ = false; // InitialiseCropping sizes the window: the rectangle is placed after it
+    QPixmap scaled_;      // CropImage at the canvas's size
+};

@@ -1,0 +1,16 @@
+#include "editors/EditorGeometry.h"
+
+#include "platform/Numbers.h"
+
+namespace editors {
+
+int Int(double x) {
+    return platform::toInt32(platform::Round(x));
+}
+
+int editorHeight(int width, double pictureAspectRatio) {
+    if (!(pictureAspectRatio > 0)) return 0;
+    return Int(width / pictureAspectRatio + kHeightAllowance);
+}
+
+} // namespace editors

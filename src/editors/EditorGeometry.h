@@ -1,0 +1,34 @@
+#pragma once
+// The geometry both editors share: a canvas that shows the picture stretched over it, and the
+// mapping between canvas pixels and the picture's own pixels (its upright size in the file, which
+// the crop fields and the watermark percentages refer to). Pure values and functions; any thread.
+
+#include <QSize>
+
+namespace editors {
+
+// A real stored as a whole number, as the editors do it everywhere: the nearest whole number,
+// halves away from zero; NaN gives 0, values beyond the Int32 range saturate. Rounding (not
+// dropping the fraction) lets a field written from the rectangle bring back the same rectangle.
+int Int(double x);
+
+// Both editors keep their height at Int(width / ratio + 50) while the user sizes them; the crop
+// editor's 50 are its label strip above the canvas. A ratio that is not positive (no picture yet)
+// gives 0: no rule.
+constexpr int kHeightAllowance = 50;
+int editorHeight(int width, double pictureAspectRatio);
+
+struct EditorGeometry {
+    QSize canvas;  // the canvas in pixels
+    QSize picture; // the picture's upright size in its file
+
+    bool valid() const { return !canvas.isEmpty() && !picture.isEmpty(); }
+    // Picture pixels per canvas pixel, across and down.
+    double sx() const { return canvas.width() > 0 ? double(picture.width()) / canvas.width() : 0; }
+    double sy() const { return canvas.height() > 0 ? double(picture.height()) / canvas.height() : 0; }
+    double aspectRatio() const {
+        return picture.height() > 0 ? double(picture.width()) / picture.height() : 0;
+    }
+};
+
+} // namespace editors

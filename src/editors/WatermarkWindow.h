@@ -1,0 +1,90 @@
+#pragma once
+// WatermarkWindow: the watermark-position editor. A floating HUD window that shows the first
+// selected image stretched over the whole window and on it the watermark the engine would stamp
+// with the current settings (the engine's own choice between the Exif date, the picture file and
+// the text, and its own builders), scaled like the picture. Dragging the watermark writes its
+// top-left corner in percent of the picture into the settings window's WatermarkPosLeft and
+// WatermarkPosTop. Without a watermark (no file, no text) only the picture is drawn and presses
+// are ignored.
+//
+// Pictures are made off the GUI thread (EditorPictureJob): initialiaseWatermarkPos asks for them
+// and the editor is rebuilt when they arrive (ready()); the picture of a file already shown is
+// kept, so a settings change only builds the watermark again. A picture that cannot be read is
+// reported in a message box and the editor closes.
+//
+// One instance at a time: instance() makes it hidden; closing it destroys it. GUI thread only.
+
+#include "editors/EditorGeometry.h"
+#include "editors/EditorPictureJob.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+class Canvas;
+class QPainter;
+
+class WatermarkWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The single instance; made hidden (628 x 374) when there is none.
+    static WatermarkWindow* instance();
+    // The instance or null; never makes one.
+    static WatermarkWindow* existing();
+    ~WatermarkWindow() override;
+
+    // Rebuilds the editor from the current settings and the first selected image: the picture,
+    // the watermark, the window's height by the picture's ratio, and the watermark's place from
+    // the two position fields. Does not show the window.
+    void initialiaseWatermarkPos();
+    // A rebuild is in work.
+    bool loading() const { return job_->busy(); }
+
+    Canvas* Canvas1() const { return canvas_; }
+
+    void Canvas1_Paint(QPainter& g);
+    bool Canvas1_MouseDown(int x, int y);
+    void Canvas1_MouseDrag(int x, int y);
+    void Canvas1_MouseUp(int x, int y);
+    void Event_Resizing();
+
+    editors::EditorGeometry geometry() const;
+    // Why the watermark could not be made at the last rebuild; empty when it was, or none applies.
+    QString watermarkProblem() const { return watermarkProblem_; }
+
+    int logoPosX = 0, logoPosY = 0; // the watermark's top-left corner on the canvas
+    bool isLogoDragging = false;
+    int mousePosX = 0, mousePosY = 0; // the grip: corner less press
+    QImage PositionwaterparkPic;      // the watermark as shown; null when there is none
+    double xProcent = 0, yProcent = 0;
+    QImage PositionBackgroundPic; // the shown picture, reduced; null until loaded
+    double pictureAspectRatio = 0;
+
+Q_SIGNALS:
+    void ready();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    WatermarkWindow();
+    void Layout();
+    void CreateControls();
+    void rebuilt(const editors::EditorPicture& result);
+    // The watermark's place and shown size from the percentages, on the canvas as it is now.
+    void place();
+
+    Canvas* canvas_ = nullptr;
+    editors::EditorPictureJob* job_ = nullptr;
+    QString loadedPath_;       // the file PositionBackgroundPic shows
+    QDateTime loadedModified_; // and its modification time then
+    QSize pictureSize_;        // its upright size in the file
+    QString exifDate_;
+    QImage builtWatermark_; // as the engine builds it, before it is scaled for the canvas
+    QString watermarkProblem_;
+    QPixmap scaled_; // PositionBackgroundPic at the canvas's size
+    bool sizing_ = false;
+};

@@ -37,7 +37,6 @@ Grab grabOf(const CropPress& p) {
     return BottomLeft;
 }
 
-
 } // namespace
 
 class TestEditorGeometry : public QObject {

@@ -1,8 +1,9 @@
 #include "editors/CropWindow.h"
 
+#include "editors/EditorPanel.h"
+
 #include "app/Translations.h"
 #include "batch/GlobalProperties.h"
-#include "platform/MessageBox.h"
 #include "settings/Canvas.h"
 #include "settings/ControlKinds.h"
 #include "settings/ImagePage.h"
@@ -12,7 +13,6 @@
 #include "widgets/HUDPopupMenu.h"
 #include "widgets/HUDTextField.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -67,15 +67,7 @@ CropWindow::~CropWindow() {
 }
 
 void CropWindow::Layout() {
-    setWindowTitle(Translations::_Crop());
-    // A floating utility panel: title, close and minimise buttons, resizable.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(556, 320);
+    setUpPanel(*this, Translations::_Crop(), QSize(556, 320));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -114,9 +106,7 @@ void CropWindow::CreateControls() {
 }
 
 void CropWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(38, 38, 40));
-    p.fillRect(QRect(0, height() - 4, width(), 4), QColor(26, 26, 28));
+    paintPanel(*this);
 }
 
 EditorGeometry CropWindow::geometry() const {
@@ -153,8 +143,7 @@ void CropWindow::InitialiseCropping() {
 
 void CropWindow::pictureLoaded(const EditorPicture& result) {
     if (!result.pictureLoaded) {
-        platform::MsgBox(QStringLiteral("%1 cannot be shown for cropping: %2")
-                             .arg(QFileInfo(result.path).fileName(), result.error));
+        reportPicture(result.path, QStringLiteral("cropping"), result.error);
         close();
         return;
     }
@@ -217,10 +206,7 @@ void CropWindow::Event_Resizing() {
 void CropWindow::Canvas1_Paint(QPainter& g) {
     if (CropImage.isNull()) return;
     const int cw = canvas_->width(), ch = canvas_->height();
-    if (scaled_.size() != canvas_->size())
-        scaled_ =
-            QPixmap::fromImage(CropImage.scaled(cw, ch, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    g.drawPixmap(0, 0, scaled_);
+    g.drawPixmap(0, 0, stretched(scaled_, CropImage, canvas_->size()));
 
     const CropRect r = rectangle();
     // The outside dimmed evenly: four bands that do not overlap.

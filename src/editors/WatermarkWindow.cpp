@@ -1,8 +1,8 @@
 #include "editors/WatermarkWindow.h"
 
+#include "editors/EditorPanel.h"
 #include "editors/EditorSettings.h"
 #include "editors/WatermarkGeometry.h"
-#include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "settings/Canvas.h"
 #include "settings/SettingsHooks.h"
@@ -45,14 +45,7 @@ WatermarkWindow::~WatermarkWindow() {
 }
 
 void WatermarkWindow::Layout() {
-    setWindowTitle(QStringLiteral("Watermark Position"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(628, 374);
+    setUpPanel(*this, QStringLiteral("Watermark Position"), QSize(628, 374));
     setVisible(false);
 }
 
@@ -68,8 +61,7 @@ void WatermarkWindow::CreateControls() {
 }
 
 void WatermarkWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(38, 38, 40));
+    paintPanel(*this);
 }
 
 EditorGeometry WatermarkWindow::geometry() const {
@@ -99,8 +91,7 @@ void WatermarkWindow::rebuilt(const EditorPicture& result) {
         pictureAspectRatio = double(pictureSize_.width()) / pictureSize_.height();
         scaled_ = QPixmap();
     } else if (!result.error.isEmpty()) {
-        platform::MsgBox(QStringLiteral("%1 cannot be shown for placing the watermark: %2")
-                             .arg(QFileInfo(result.path).fileName(), result.error));
+        reportPicture(result.path, QStringLiteral("placing the watermark"), result.error);
         close();
         return;
     }
@@ -148,10 +139,7 @@ void WatermarkWindow::Event_Resizing() {
 
 void WatermarkWindow::Canvas1_Paint(QPainter& g) {
     if (PositionBackgroundPic.isNull()) return;
-    if (scaled_.size() != canvas_->size())
-        scaled_ = QPixmap::fromImage(
-            PositionBackgroundPic.scaled(canvas_->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    g.drawPixmap(0, 0, scaled_);
+    g.drawPixmap(0, 0, stretched(scaled_, PositionBackgroundPic, canvas_->size()));
     if (!PositionwaterparkPic.isNull()) g.drawImage(logoPosX, logoPosY, PositionwaterparkPic);
 }
 

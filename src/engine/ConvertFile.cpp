@@ -9,6 +9,7 @@
 #include "imaging/ImageSource.h"
 #include "imaging/PropertyKeys.h"
 #include "imaging/UprightDecode.h"
+#include "imaging/ops/Stretch.h"
 
 #include <QFileInfo>
 
@@ -86,7 +87,11 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
     *props = src.propertiesAtIndex(0);
     readWorkingValues(*props, work);
     QString err;
-    const QSize atLeast = decodeSizeNeeded(s, resizeMode, width, height, work, *props);
+    const QSize upright = imaging::uprightPixelSize(*props);
+    const bool reduced = work.scale < 1.0 && upright.isValid();
+    const QSize atLeast = reduced ? QSize(int(atScale(upright.width(), work.scale)),
+                                          int(atScale(upright.height(), work.scale)))
+                                  : decodeSizeNeeded(s, resizeMode, width, height, work, *props);
     // Upright before any step: sizes, crop edges, watermark corners, turns and mirrors then
     // mean what the user sees.
     auto decoded = imaging::decodeUpright(src, 0, atLeast, &err);
@@ -95,6 +100,15 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
         return false;
     }
     *image = *decoded;
+    if (reduced && QSize(image->width(), image->height()) != atLeast) {
+        // Exactly at the scale, as the steps take it; the file's own size stays known.
+        auto exact = imaging::stretch(image->pixels(), atLeast.width(), atLeast.height(), &err);
+        if (!exact) {
+            *reason = err;
+            return false;
+        }
+        *image = imaging::withSourcePixelSize(image->withPixels(*exact), upright);
+    }
     return true;
 }
 
@@ -149,6 +163,31 @@ imaging::Image runFilterChain(const EngineSettings& s, FileWork& work, const ima
     return out.toImage();
 }
 
+imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, FileWork& work,
+                              const imaging::Image& decoded, const DictionaryRef& props, PictureStepsRun run) {
+    const bool all = run == PictureStepsRun::All;
+    imaging::Image image = decoded;
+    // The picture steps, in their fixed order.
+    if (all && s.encodeRemoveTransparency) image = RemovePNGAlpha(s, work, image);
+    if (s.encodeResolution == 1)
+        image =
+            DoScaling(s, work, image, whole(Val(s.encoderencodeWidth)), whole(Val(s.encoderencodeHeight)));
+    if (s.encodeResolution == 3)
+        image = DoScalingtoFit(s, work, image, whole(Val(s.encoderencodeWidth)),
+                               whole(Val(s.encoderencodeHeight)));
+    if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
+        image = DoRotate(s, work, image);
+    if (!all) return DoCrop(s, work, imaging::CIImage::fromImage(image)).toImage();
+    // The kept ranges decide, not the level fields: those show one channel only, so a change made
+    // in another channel would be lost.
+    if (ctx.histrogramIniDone && !work.levels.isNeutral()) image = DoHistogram(s, work, image);
+    if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);
+    const QString exifDate =
+        s.encodeTextWatermark && s.encodeaddWatermarkDate ? exifDateOriginal(props) : QString();
+    image = applyWatermark(s, work, image, exifDate);
+    return runFilterChain(s, work, image, ctx.IsOSLion, ctx.IsOSMavericks);
+}
+
 FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const QString& source,
                          const QString& outputExtension, const QString& typeIdentifier,
                          const std::function<void(const QString&)>& onOutputNamed) {
@@ -178,9 +217,6 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
                     &image, &result.reason))
         return result;
 
-    QString exifDate;
-    if (s.encodeTextWatermark && s.encodeaddWatermarkDate) exifDate = exifDateOriginal(props);
-
     DictionaryRef F, P;
     // Everything the source's metadata holds beyond the dictionaries (XMP, maker notes, Photoshop's
     // records), with the stored types and values; P's changes are applied to it when written.
@@ -191,23 +227,7 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
         M = src.metadataAtIndex(0);
     }
 
-    // The picture steps, in their fixed order.
-    if (s.encodeRemoveTransparency) image = RemovePNGAlpha(s, work, image);
-    if (s.encodeResolution == 1)
-        image =
-            DoScaling(s, work, image, whole(Val(s.encoderencodeWidth)), whole(Val(s.encoderencodeHeight)));
-    if (s.encodeResolution == 3)
-        image = DoScalingtoFit(s, work, image, whole(Val(s.encoderencodeWidth)),
-                               whole(Val(s.encoderencodeHeight)));
-    if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
-        image = DoRotate(s, work, image);
-    // The kept ranges decide, not the level fields: those show one channel only, so a change made
-    // in another channel would be lost.
-    if (ctx.histrogramIniDone && !work.levels.isNeutral()) image = DoHistogram(s, work, image);
-    if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);
-    image = applyWatermark(s, work, image, exifDate);
-
-    image = runFilterChain(s, work, image, ctx.IsOSLion, ctx.IsOSMavericks);
+    image = processPicture(s, ctx, work, image, props);
     if (!work.fatal.isEmpty()) {
         result.reason = work.fatal;
         return result;

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces of one file's conversion shared by the normal path and the combined PDF path.
 
+#include "engine/ConvertFile.h"
 #include "engine/EngineSettings.h"
 #include "imaging/Image.h"
 #include "platform/Dictionary.h"
@@ -27,7 +28,8 @@ QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& w
                        const FileWork& work, const platform::DictionaryRef& props);
 // Checks the source, reads the properties of its first image (into *props) and the working
 // values, and decodes it upright (turned by its Orientation), reduced on load when the resize that follows (to the typed width and
-// height) allows. False with *reason.
+// height) allows. With work.scale below 1 the picture comes reduced to that scale of its upright
+// size in the file (which sourcePixelSize() keeps). False with *reason.
 bool readSource(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
                 imaging::ImageSource& src, FileWork& work, platform::DictionaryRef* props,
                 imaging::Image* image, QString* reason);
@@ -44,5 +46,17 @@ imaging::Image applyWatermark(const EngineSettings& s, FileWork& work, const ima
 // The crop and filter chain; on a failure of the chain the image goes on unfiltered, noted.
 imaging::Image runFilterChain(const EngineSettings& s, FileWork& work, const imaging::Image& image, bool lion,
                               bool mavericks);
+
+// Which steps run: all of them (the batch), or only those that give the picture its size and
+// shape (resize, turn and mirror, crop): the live preview's view of the original.
+enum class PictureStepsRun { All, ShapeOnly };
+// The picture steps and the filter chain in the engine's order, on a decoded source (readSource):
+// the pixels the batch writes for these settings, before they are written. props are the
+// source's first image's properties (the Exif date of the text watermark). work.fatal set
+// means the batch would write nothing (a crop that leaves nothing); the picture then goes on
+// uncropped. Any thread.
+imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, FileWork& work,
+                              const imaging::Image& decoded, const platform::DictionaryRef& props,
+                              PictureStepsRun run = PictureStepsRun::All);
 
 } // namespace engine

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 struct EngineSettings {
@@ -126,6 +129,18 @@ struct FileWork {
     // Set by a step after which the file cannot be written (a crop that leaves nothing): the
     // file fails with this reason.
     QString fatal;
+    // The working picture's size against the engine's own at the same step: below 1 for the
+    // live preview's reduced copy. The steps that work in pixels (the resize target, the
+    // watermark and its margins, the crop) scale their sizes by it; the batch always has 1.
+    double scale = 1.0;
+    // Whether Scale to Fit may sound its alert; the live preview runs the steps silently.
+    bool alertAllowed = true;
 };
+
+// A size in the engine's pixels as the working picture at work.scale has it: itself at 1,
+// else rounded and at least one pixel.
+inline long long atScale(long long pixels, double scale) {
+    return scale == 1.0 ? pixels : std::max(1LL, std::llround(double(pixels) * scale));
+}
 
 } // namespace engine

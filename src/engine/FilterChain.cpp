@@ -19,7 +19,9 @@ namespace {
 
 // A double made a 32-bit whole number by dropping its fraction; out-of-range values saturate
 // instead of being undefined.
-long long whole(double v) { return platform::toInt32(v); }
+long long whole(double v) {
+    return platform::toInt32(v);
+}
 
 // Runs one filter on the current image; a filter that fails is left out and reported.
 template <class Filter> void apply(CIImage& current, Filter& filter, FileWork& work) {
@@ -70,7 +72,11 @@ void photoEffect(CIImage& current, int row, FileWork& work) {
 }
 
 void crop(const EngineSettings& s, FileWork& work, CIImage& current) {
-    const int W = current.width(), H = current.height();
+    // The rectangle is the engine's, on the engine's picture: a reduced working copy (the live
+    // preview's) stands for one 1 / work.scale times its size, and gets the rectangle reduced alike.
+    const double k = work.scale;
+    const int Wk = current.width(), Hk = current.height();
+    const int W = k == 1.0 ? Wk : int(std::lround(Wk / k)), H = k == 1.0 ? Hk : int(std::lround(Hk / k));
     const CropRequest r = cropRequest(s, work, W, H);
     if (!r.applies) return;
     // Fit the rectangle to the image; the filters then see only what lies on it.
@@ -81,24 +87,154 @@ void crop(const EngineSettings& s, FileWork& work, CIImage& current) {
         // Nothing to write: the file fails rather than coming out uncropped.
         work.fatal = QStringLiteral("the crop (left %1, top %2, %3 × %4 pixels) "
                                     "leaves nothing of the %5 × %6 image")
-                             .arg(r.left)
-                             .arg(r.top)
-                             .arg(r.width)
-                             .arg(r.height)
-                             .arg(W)
-                             .arg(H);
+                         .arg(r.left)
+                         .arg(r.top)
+                         .arg(r.width)
+                         .arg(r.height)
+                         .arg(W)
+                         .arg(H);
         return;
     }
+    // On a reduced copy: its own edges, at least one pixel kept.
+    auto edge = [&](long long v, int side) { return std::clamp<long long>(std::llround(v * k), 0, side); };
+    const long long lk = edge(l, Wk), tk = edge(t, Hk);
+    const long long rk = std::max(lk + 1, edge(rt, Wk)), bk = std::max(tk + 1, edge(bt, Hk));
     // Filter coordinates count y upwards: the rectangle's bottom edge lies H - bottom above
     // the image's bottom edge.
-    const long long bottom = H - bt;
+    const long long bottom = Hk - bk;
     CIAffineTransform move;
-    move.inputTransform.translate(double(-(current.x() + l)), double(-(current.y() + bottom)));
+    move.inputTransform.translate(double(-(current.x() + lk)), double(-(current.y() + bottom)));
     apply(current, move, work);
     CICrop cut;
-    cut.inputRectangle = CIRect{0, 0, double(rt - l), double(bt - t)};
+    cut.inputRectangle = CIRect{0, 0, double(rk - lk), double(bk - tk)};
     apply(current, cut, work);
 }
+
+// The chain's filters in their fixed order: each runs when its settings are away from neutral.
+struct ChainFlags {
+    bool lion = true, mavericks = true;
+};
+using Settings = const EngineSettings&;
+using Flags = const ChainFlags&;
+struct ChainStep {
+    // Looks at a pixel's neighbours: the result depends on the picture's pixel size.
+    bool neighbours;
+    bool (*runs)(Settings, Flags);
+    void (*apply)(Settings, CIImage&, FileWork&);
+};
+
+const ChainStep kChain[] = {
+    {false, [](Settings, Flags f) { return f.mavericks; },
+     [](Settings s, CIImage& cur, FileWork& work) { photoEffect(cur, s.encodePhotoEffect, work); }},
+    {false,
+     [](Settings s, Flags) {
+         return s.encodeBrightness != 100 || s.encoderContrast != 100 || s.encodeSaturation != 100;
+     },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CIColorControls f;
+         if (s.encodeBrightness != 100) f.inputBrightness = (s.encodeBrightness - 100) / 100.0;
+         if (s.encoderContrast != 100) f.inputContrast = 2 - s.encoderContrast / 100.0;
+         if (s.encodeSaturation != 100) f.inputSaturation = s.encodeSaturation / 100.0;
+         apply(cur, f, work);
+     }},
+    {true, [](Settings s, Flags) { return s.encodeUnsharpenIntensity > 0; },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CIUnsharpMask f;
+         f.inputIntensity = s.encodeUnsharpenIntensity / 100.0;
+         apply(cur, f, work);
+     }},
+    {false, [](Settings s, Flags) { return s.encodePosterizeLevel > 0; },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CIColorPosterize f;
+         f.inputLevels = 50 - s.encodePosterizeLevel;
+         apply(cur, f, work);
+     }},
+    {true, [](Settings s, Flags) { return s.encodeEdgesLevel > 0; },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CIEdges f;
+         f.inputIntensity = s.encodeEdgesLevel / 100.0;
+         apply(cur, f, work);
+     }},
+    {true,
+     [](Settings s, Flags) {
+         return s.encodeNoisereductionNoiselevel > 0 || s.encodeNoisereductionSharpness > 0;
+     },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CINoiseReduction f;
+         f.inputNoiseLevel = s.encodeNoisereductionNoiselevel / 100.0;
+         f.inputSharpness = s.encodeNoisereductionSharpness / 100.0;
+         apply(cur, f, work);
+     }},
+    {true, [](Settings s, Flags) { return s.encodeBlurLevel > 0; },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         // The blur is a noise reduction without sharpening.
+         CINoiseReduction f;
+         f.inputNoiseLevel = s.encodeBlurLevel / 100.0;
+         f.inputSharpness = 0;
+         apply(cur, f, work);
+     }},
+    {true, [](Settings s, Flags) { return s.encodeSharpenLuninance > 0; },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CISharpenLuminance f;
+         f.inputSharpness = s.encodeSharpenLuninance / 100.0;
+         apply(cur, f, work);
+     }},
+    {false, [](Settings s, Flags) { return s.encodeSepiaTonesLevel > 0; },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CISepiaTone f;
+         f.inputIntensity = s.encodeSepiaTonesLevel / 100.0;
+         apply(cur, f, work);
+     }},
+    {true, [](Settings s, Flags) { return s.encodeLineOverlayEnable; },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CILineOverlay f;
+         f.inputNRNoiseLevel = s.encodeLineOverlayNoiseLevel / 100.0;
+         f.inputNRSharpness = s.encodeLineOverlaySharpness / 100.0;
+         f.inputThreshold = s.encodeLineOverlayThreshold / 100.0;
+         f.inputContrast = s.encodeLineOverlayContrast;
+         f.inputEdgeIntensity = s.encodeLineOverlayEdgeIntensity / 100.0;
+         apply(cur, f, work);
+     }},
+    // Shadow alone acts too: the filter runs when either amount is above 0.
+    {true,
+     [](Settings s, Flags f) {
+         return f.lion && (s.encodeHighLightLevel > 0 || s.encodeHighLightRadius > 0);
+     },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CIHighlightShadowAdjust f;
+         f.inputHighlightAmount = (100 - s.encodeHighLightLevel) / 100.0;
+         f.inputShadowAmount = s.encodeHighLightRadius / 100.0;
+         apply(cur, f, work);
+     }},
+    {false, [](Settings s, Flags f) { return f.lion && s.encodeVibranceLevel > 0; },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CIVibrance f;
+         f.inputAmount = s.encodeVibranceLevel / 100.0;
+         apply(cur, f, work);
+     }},
+    {false, [](Settings s, Flags) { return s.encodeInvertColors; },
+     [](Settings, CIImage& cur, FileWork& work) { applyEffect<CIColorInvert>(cur, work); }},
+    {true, [](Settings s, Flags) { return s.encodeComicFX; },
+     [](Settings, CIImage& cur, FileWork& work) { applyEffect<CIComicEffect>(cur, work); }},
+    {false, [](Settings s, Flags) { return s.encodeExposureAdjust > 0; },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CIExposureAdjust f;
+         f.inputEV = s.encodeExposureAdjust / 100.0;
+         apply(cur, f, work);
+     }},
+    {false, [](Settings s, Flags) { return s.encodeGammaAdjust != 75; },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CIGammaAdjust f;
+         f.inputPower = CIGammaAdjust::powerForSlider(s.encodeGammaAdjust);
+         apply(cur, f, work);
+     }},
+    {false, [](Settings s, Flags) { return s.encodeHUEAdjust > 0; },
+     [](Settings s, CIImage& cur, FileWork& work) {
+         CIHueAdjust f;
+         f.inputAngle = s.encodeHUEAdjust / 100.0;
+         apply(cur, f, work);
+     }},
+};
 
 } // namespace
 
@@ -143,98 +279,27 @@ CropRequest cropRequest(const EngineSettings& s, FileWork& work, int W, int H) {
     return r;
 }
 
-CIImage DoFilter(const EngineSettings& s, FileWork& work, const CIImage& in, bool IsOSLion,
-                 bool IsOSMavericks) {
+CIImage DoCrop(const EngineSettings& s, FileWork& work, const CIImage& in) {
     if (in.isNull()) return in;
     CIImage cur = in;
     crop(s, work, cur);
-
-    if (IsOSMavericks) photoEffect(cur, s.encodePhotoEffect, work);
-
-    if (s.encodeBrightness != 100 || s.encoderContrast != 100 || s.encodeSaturation != 100) {
-        CIColorControls f;
-        if (s.encodeBrightness != 100) f.inputBrightness = (s.encodeBrightness - 100) / 100.0;
-        if (s.encoderContrast != 100) f.inputContrast = 2 - s.encoderContrast / 100.0;
-        if (s.encodeSaturation != 100) f.inputSaturation = s.encodeSaturation / 100.0;
-        apply(cur, f, work);
-    }
-    if (s.encodeUnsharpenIntensity > 0) {
-        CIUnsharpMask f;
-        f.inputIntensity = s.encodeUnsharpenIntensity / 100.0;
-        apply(cur, f, work);
-    }
-    if (s.encodePosterizeLevel > 0) {
-        CIColorPosterize f;
-        f.inputLevels = 50 - s.encodePosterizeLevel;
-        apply(cur, f, work);
-    }
-    if (s.encodeEdgesLevel > 0) {
-        CIEdges f;
-        f.inputIntensity = s.encodeEdgesLevel / 100.0;
-        apply(cur, f, work);
-    }
-    if (s.encodeNoisereductionNoiselevel > 0 || s.encodeNoisereductionSharpness > 0) {
-        CINoiseReduction f;
-        f.inputNoiseLevel = s.encodeNoisereductionNoiselevel / 100.0;
-        f.inputSharpness = s.encodeNoisereductionSharpness / 100.0;
-        apply(cur, f, work);
-    }
-    if (s.encodeBlurLevel > 0) {
-        // The blur is a noise reduction without sharpening.
-        CINoiseReduction f;
-        f.inputNoiseLevel = s.encodeBlurLevel / 100.0;
-        f.inputSharpness = 0;
-        apply(cur, f, work);
-    }
-    if (s.encodeSharpenLuninance > 0) {
-        CISharpenLuminance f;
-        f.inputSharpness = s.encodeSharpenLuninance / 100.0;
-        apply(cur, f, work);
-    }
-    if (s.encodeSepiaTonesLevel > 0) {
-        CISepiaTone f;
-        f.inputIntensity = s.encodeSepiaTonesLevel / 100.0;
-        apply(cur, f, work);
-    }
-    if (s.encodeLineOverlayEnable) {
-        CILineOverlay f;
-        f.inputNRNoiseLevel = s.encodeLineOverlayNoiseLevel / 100.0;
-        f.inputNRSharpness = s.encodeLineOverlaySharpness / 100.0;
-        f.inputThreshold = s.encodeLineOverlayThreshold / 100.0;
-        f.inputContrast = s.encodeLineOverlayContrast;
-        f.inputEdgeIntensity = s.encodeLineOverlayEdgeIntensity / 100.0;
-        apply(cur, f, work);
-    }
-    // Shadow alone acts too: the filter runs when either amount is above 0.
-    if (IsOSLion && (s.encodeHighLightLevel > 0 || s.encodeHighLightRadius > 0)) {
-        CIHighlightShadowAdjust f;
-        f.inputHighlightAmount = (100 - s.encodeHighLightLevel) / 100.0;
-        f.inputShadowAmount = s.encodeHighLightRadius / 100.0;
-        apply(cur, f, work);
-    }
-    if (IsOSLion && s.encodeVibranceLevel > 0) {
-        CIVibrance f;
-        f.inputAmount = s.encodeVibranceLevel / 100.0;
-        apply(cur, f, work);
-    }
-    if (s.encodeInvertColors) applyEffect<CIColorInvert>(cur, work);
-    if (s.encodeComicFX) applyEffect<CIComicEffect>(cur, work);
-    if (s.encodeExposureAdjust > 0) {
-        CIExposureAdjust f;
-        f.inputEV = s.encodeExposureAdjust / 100.0;
-        apply(cur, f, work);
-    }
-    if (s.encodeGammaAdjust != 75) {
-        CIGammaAdjust f;
-        f.inputPower = CIGammaAdjust::powerForSlider(s.encodeGammaAdjust);
-        apply(cur, f, work);
-    }
-    if (s.encodeHUEAdjust > 0) {
-        CIHueAdjust f;
-        f.inputAngle = s.encodeHUEAdjust / 100.0;
-        apply(cur, f, work);
-    }
     return cur;
+}
+
+CIImage DoFilter(const EngineSettings& s, FileWork& work, const CIImage& in, bool IsOSLion,
+                 bool IsOSMavericks) {
+    if (in.isNull()) return in;
+    CIImage cur = DoCrop(s, work, in);
+    const ChainFlags flags{IsOSLion, IsOSMavericks};
+    for (const ChainStep& step : kChain)
+        if (step.runs(s, flags)) step.apply(s, cur, work);
+    return cur;
+}
+
+bool filtersNeedFullSize(const EngineSettings& s, bool IsOSLion, bool IsOSMavericks) {
+    const ChainFlags flags{IsOSLion, IsOSMavericks};
+    return std::any_of(std::begin(kChain), std::end(kChain),
+                       [&](const ChainStep& step) { return step.neighbours && step.runs(s, flags); });
 }
 
 } // namespace engine

@@ -2,7 +2,8 @@
 // The engine's crop and filter chain: the crop of resize mode "Crop", then the fixed chain of
 // colour, sharpening, noise and effect filters taken from the settings snapshot.
 // Runs on the engine thread (or any thread: it touches nothing shared). Writes only
-// work.dpi (a crop in inch, mm or cm with a new DPI chosen) and work.problems.
+// work.dpi (a crop in inch, mm or cm with a new DPI chosen), work.problems and work.fatal.
+// A working picture reduced by work.scale gets the crop rectangle reduced alike.
 // Never throws and never returns an empty image: a crop with nothing left on the image is
 // skipped, and a filter that cannot be built is left out, each with a line in work.problems.
 // With no crop and every filter setting neutral it returns `in` itself.
@@ -14,6 +15,12 @@ namespace engine {
 
 imaging::CIImage DoFilter(const EngineSettings& s, FileWork& work, const imaging::CIImage& in, bool IsOSLion,
                           bool IsOSMavericks);
+// The chain's crop alone (the first thing DoFilter does).
+imaging::CIImage DoCrop(const EngineSettings& s, FileWork& work, const imaging::CIImage& in);
+// True when a filter that looks at a pixel's neighbours (sharpening, noise reduction, blur,
+// edges, line overlay, highlight and shadow, comic) would run: its result depends on the
+// picture's pixel size, so only the picture at the engine's own size shows it as written.
+bool filtersNeedFullSize(const EngineSettings& s, bool IsOSLion, bool IsOSMavericks);
 
 // The crop rectangle in whole pixels, measured from the image's top-left corner, as the
 // settings ask for it before it is fitted to the image. Exposed for the tests and the preview.

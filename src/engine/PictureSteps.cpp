@@ -80,10 +80,17 @@ imaging::Image placeWatermark(const EngineSettings& s, FileWork& work, const ima
     auto converted =
         imaging::convertRGB(imaging::Image(sRGBWatermark, imaging::ColorSpace::sRGB()), target, &error);
     if (!converted) return problem(work, in, step, error);
-    const vips::VImage watermark = converted->pixels();
+    vips::VImage watermark = converted->pixels();
+    if (work.scale != 1.0) {
+        // A reduced working picture gets the watermark reduced alike, margins included.
+        auto reduced = imaging::stretch(watermark, int(atScale(watermark.width(), work.scale)),
+                                        int(atScale(watermark.height(), work.scale)), &error);
+        if (!reduced) return problem(work, in, step, error);
+        watermark = *reduced;
+    }
     vips::VImage result = base->pixels();
-    if (auto at =
-            watermarkPosition(s, base->width(), base->height(), watermark.width(), watermark.height())) {
+    if (auto at = watermarkPosition(s, base->width(), base->height(), watermark.width(), watermark.height(),
+                                    int(atScale(10, work.scale)))) {
         auto drawn = imaging::compositeOver(base->pixels(), watermark, at->x(), at->y(),
                                             s.encoderWatermarktransparency, &error);
         if (!drawn) return problem(work, in, step, error);
@@ -197,7 +204,7 @@ ScaleTarget scaleTarget(const EngineSettings& s, FileWork& work, int sourceWidth
     return t;
 }
 
-std::optional<QPoint> watermarkPosition(const EngineSettings& s, int W, int H, int w, int h) {
+std::optional<QPoint> watermarkPosition(const EngineSettings& s, int W, int H, int w, int h, int margin) {
     // Whole-number rows in 64 bits, then held to int: a corner that far out draws nothing anyway.
     auto clampInt = [](long long v) { return int(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
     switch (s.VideoWatermarkPos) {
@@ -205,15 +212,15 @@ std::optional<QPoint> watermarkPosition(const EngineSettings& s, int W, int H, i
         return QPoint(clampInt(whole(W / 100.0 * Val(s.WatermarkPosLeft))),
                       clampInt(whole(H / 100.0 * Val(s.WatermarkPosTop))));
     case 1:
-        return QPoint(10, 10);
+        return QPoint(margin, margin);
     case 2:
-        return QPoint(clampInt((long long)W - w - 10), 10);
+        return QPoint(clampInt((long long)W - w - margin), margin);
     case 3:
         return QPoint(clampInt(whole(W / 2.0 - w / 2.0)), clampInt(whole(H / 2.0 - h / 2.0)));
     case 4:
-        return QPoint(10, clampInt((long long)H - h - 10));
+        return QPoint(margin, clampInt((long long)H - h - margin));
     case 5:
-        return QPoint(clampInt((long long)W - w - 10), clampInt((long long)H - h - 10));
+        return QPoint(clampInt((long long)W - w - margin), clampInt((long long)H - h - margin));
     default:
         return std::nullopt;
     }
@@ -226,14 +233,15 @@ static imaging::Image scaleStep(const EngineSettings& s, FileWork& work, const i
     // The target follows the picture's size in its file, also when it was reduced on load.
     const QSize source = imaging::sourcePixelSize(in);
     const ScaleTarget t = scaleTarget(s, work, source.width(), source.height(), width, height, toFit);
-    if (t.alert) soundAlert();
+    if (t.alert && work.alertAllowed) soundAlert();
     auto img = pass(in, PictureModel::Any, work, step);
     if (!img) return in;
     if (t.skip) return *img;
     if (!imaging::ops::sideInRange(t.width) || !imaging::ops::sideInRange(t.height))
         return problem(work, in, step, imaging::ops::sizeError(t.width, t.height));
     QString error;
-    auto out = imaging::stretch(img->pixels(), int(t.width), int(t.height), &error);
+    auto out = imaging::stretch(img->pixels(), int(atScale(t.width, work.scale)),
+                                int(atScale(t.height, work.scale)), &error);
     if (!out) return problem(work, in, step, error);
     work.diduseRBPicture = true;
     return img->withPixels(*out);
@@ -274,8 +282,10 @@ imaging::Image DoRotate(const EngineSettings& s, FileWork& work, const imaging::
         break;
     case 4: {
         px = imaging::rotateByAngle(*px, Val(s.encodeRotateAngle), imaging::whiteFor(*px), &error);
-        if (px && (!imaging::ops::sideInRange(px->width()) || !imaging::ops::sideInRange(px->height())))
-            return problem(work, in, step, imaging::ops::sizeError(px->width(), px->height()));
+        // The bounds hold for the engine's picture, also when a reduced copy stands for it.
+        const double W = px ? px->width() / work.scale : 0, H = px ? px->height() / work.scale : 0;
+        if (px && (!imaging::ops::sideInRange(whole(W)) || !imaging::ops::sideInRange(whole(H))))
+            return problem(work, in, step, imaging::ops::sizeError(whole(W), whole(H)));
         break;
     }
     default:

@@ -43,9 +43,10 @@ struct ScaleTarget {
 ScaleTarget scaleTarget(const EngineSettings& s, FileWork& work, int sourceWidth, int sourceHeight, int width,
                         int height, bool toFit);
 
-// Where the watermark's top-left corner goes on a W x H image for a w x h watermark; nullopt
-// for a placement outside 0..5 (nothing is drawn).
-std::optional<QPoint> watermarkPosition(const EngineSettings& s, int W, int H, int w, int h);
+// Where the watermark's top-left corner goes on a W x H image for a w x h watermark, `margin`
+// pixels from the edges for the corner placements; nullopt for a placement outside 0..5
+// (nothing is drawn).
+std::optional<QPoint> watermarkPosition(const EngineSettings& s, int W, int H, int w, int h, int margin = 10);
 
 // The system alert sound that Scale to Fit sounds; the application installs one (it must be
 // safe to call from the engine thread). None by default.

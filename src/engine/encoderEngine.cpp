@@ -92,7 +92,7 @@ int encoderEngine::effectiveJobCount() const {
 
 QString encoderEngine::getFormat(const QString& source) const { return engine::getFormat(encodeFormat, source); }
 
-FileContext encoderEngine::contextForFile() const {
+FileContext encoderEngine::contextForFile() {
     FileContext ctx;
     ctx.outputFolder = GlobalProperties::outputFolder();
     ctx.histrogramIniDone = GlobalProperties::histrogramIniDone.load();

@@ -69,6 +69,10 @@ public:
     // Runs on a worker thread as the conversion of a file begins (index in the list). For tests.
     std::function<void(int index)> onWorkerStarted;
 
+    // The app-wide values a file's conversion reads, as they stand now (levels, date, flags,
+    // output folder); taken once per file. Also what the live preview renders with.
+    static engine::FileContext contextForFile();
+
 Q_SIGNALS:
     void fileDone(const QString& source, const QString& output, bool ok, const QString& reason);
 
@@ -78,7 +82,6 @@ protected:
 private:
     struct Run;
     struct Task;
-    engine::FileContext contextForFile() const;
     void walk(Run& run);
     void takeUp(Run& run, const QString& source, quint64 id, int index);
     void work(Task& task) const;

@@ -507,4 +507,14 @@ Image withTransposedSourceSize(const Image& image) {
     return image.withPixels(px);
 }
 
+Image withSourcePixelSize(const Image& image, QSize source) {
+    if (image.isNull() || !source.isValid()) return image;
+    vips::VImage px = image.pixels().copy();
+    px.set(kReducedWidthField, px.width());
+    px.set(kReducedHeightField, px.height());
+    px.set(kSourceWidthField, source.width());
+    px.set(kSourceHeightField, source.height());
+    return image.withPixels(px);
+}
+
 } // namespace imaging

@@ -62,6 +62,9 @@ QSize sourcePixelSize(const Image& image);
 // The image with the sides of its size in the file swapped: for a reduced picture turned a
 // quarter, so that sourcePixelSize() follows the turn.
 Image withTransposedSourceSize(const Image& image);
+// The image marked as a reduced copy of a picture of `source` pixels in its file (a reduction
+// made after decoding), for sourcePixelSize().
+Image withSourcePixelSize(const Image& image, QSize source);
 
 // True when an image loader takes the file (content-sniffed); CSV and matrix text files, which
 // vips also loads, do not count as pictures.

@@ -6,6 +6,7 @@
 #include "batch/BatchLinks.h"
 #include "editors/EditorLinks.h"
 #include "imaging/Image.h"
+#include "preview/PreviewLinks.h"
 #include "updater/CheckUpdate.h"
 
 namespace StartUp {
@@ -30,6 +31,7 @@ int _Main(int argc, char** argv) {
     if (!app.Event_Open()) return 0;
     batch::installLinks();
     editors::installLinks();
+    preview::installLinks();
     MainWindow::instance();
     return app.exec();
 }

@@ -64,10 +64,12 @@ TrimVipsCache::~TrimVipsCache() {
 // which keeps the size, runs before the resize.
 QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
                        const FileWork& work, const DictionaryRef& props) {
-    if (resizeMode != 1 && resizeMode != 3) return {};
     // The steps see the picture upright: so does the size they ask for.
     const QSize upright = imaging::uprightPixelSize(props);
     if (!upright.isValid()) return {};
+    if (work.scale < 1.0)
+        return QSize(int(atScale(upright.width(), work.scale)), int(atScale(upright.height(), work.scale)));
+    if (resizeMode != 1 && resizeMode != 3) return {};
     const int W = upright.width(), H = upright.height();
     FileWork probe = work; // the step itself settles the DPI and sounds the alert
     const ScaleTarget t = scaleTarget(s, probe, W, H, whole(Val(width)), whole(Val(height)), resizeMode == 3);
@@ -87,11 +89,8 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
     *props = src.propertiesAtIndex(0);
     readWorkingValues(*props, work);
     QString err;
-    const QSize upright = imaging::uprightPixelSize(*props);
-    const bool reduced = work.scale < 1.0 && upright.isValid();
-    const QSize atLeast = reduced ? QSize(int(atScale(upright.width(), work.scale)),
-                                          int(atScale(upright.height(), work.scale)))
-                                  : decodeSizeNeeded(s, resizeMode, width, height, work, *props);
+    const QSize atLeast = decodeSizeNeeded(s, resizeMode, width, height, work, *props);
+    const bool reduced = work.scale < 1.0 && atLeast.isValid();
     // Upright before any step: sizes, crop edges, watermark corners, turns and mirrors then
     // mean what the user sees.
     auto decoded = imaging::decodeUpright(src, 0, atLeast, &err);
@@ -107,7 +106,7 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
             *reason = err;
             return false;
         }
-        *image = imaging::withSourcePixelSize(image->withPixels(*exact), upright);
+        *image = imaging::withSourcePixelSize(image->withPixels(*exact), imaging::uprightPixelSize(*props));
     }
     return true;
 }
@@ -164,7 +163,8 @@ imaging::Image runFilterChain(const EngineSettings& s, FileWork& work, const ima
 }
 
 imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, FileWork& work,
-                              const imaging::Image& decoded, const DictionaryRef& props, PictureStepsRun run) {
+                              const imaging::Image& decoded, const DictionaryRef& props,
+                              PictureStepsRun run) {
     const bool all = run == PictureStepsRun::All;
     imaging::Image image = decoded;
     // The picture steps, in their fixed order.

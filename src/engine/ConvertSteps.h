@@ -23,13 +23,14 @@ struct TrimVipsCache {
 };
 
 // The smallest decoded size the resize step (resizeMode 1 scale, 3 fit; anything else none)
-// needs when it comes first and only shrinks; invalid when the full size is needed.
+// needs when it comes first and only shrinks; invalid when the full size is needed. With
+// work.scale below 1: the upright size at that scale, whatever the resize.
 QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
                        const FileWork& work, const platform::DictionaryRef& props);
 // Checks the source, reads the properties of its first image (into *props) and the working
-// values, and decodes it upright (turned by its Orientation), reduced on load when the resize that follows (to the typed width and
-// height) allows. With work.scale below 1 the picture comes reduced to that scale of its upright
-// size in the file (which sourcePixelSize() keeps). False with *reason.
+// values, and decodes it upright (turned by its Orientation), reduced on load when the resize that follows
+// (to the typed width and height) allows. With work.scale below 1 the picture comes reduced to that scale of
+// its upright size in the file (which sourcePixelSize() keeps). False with *reason.
 bool readSource(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
                 imaging::ImageSource& src, FileWork& work, platform::DictionaryRef* props,
                 imaging::Image* image, QString* reason);

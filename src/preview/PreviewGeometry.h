@@ -1,0 +1,25 @@
+#pragma once
+// Where the preview window goes and how large it is: pure functions of sizes and rectangles, so
+// the rules are tested without a screen.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace preview {
+
+// The window's inner size for a shown picture: its own size up to 800 pixels wide, wider ones
+// 800 wide with the height following; then, when that does not fit `available` (the screen's
+// free area less the window's frame), shrunk into it keeping the aspect; never below `minimum`.
+QSize windowSizeFor(QSize picture, QSize available, QSize minimum = QSize(64, 64));
+
+// The top-left corner of a window frame of `frame` size beside the settings window's frame
+// `beside`, on the screen area `screen`: to its right, else to its left, else against the
+// screen's right edge; its top level with the settings window's, moved up as far as needed to
+// stay on the screen.
+QPoint placeBeside(QRect beside, QSize frame, QRect screen, int gap = 8);
+
+// The rectangle a picture is drawn in on a canvas: as large as fits, keeping its aspect, centred.
+QRect fittedRect(QSize picture, QSize canvas);
+
+} // namespace preview

@@ -1,0 +1,21 @@
+#include "preview/PreviewLinks.h"
+
+#include "preview/PreviewWindow.h"
+#include "settings/SettingsHooks.h"
+
+namespace preview {
+
+void installLinks() {
+    settings::Hooks& h = settings::hooks();
+    // Asking never creates the window.
+    h.previewVisible = [] {
+        const PreviewWindow* w = PreviewWindow::existing();
+        return w && w->isVisible();
+    };
+    h.openPreview = [] { PreviewWindow::instance()->open(); };
+    h.updatePreview = [] {
+        if (PreviewWindow* w = PreviewWindow::existing()) w->Update();
+    };
+}
+
+} // namespace preview

@@ -117,8 +117,9 @@ struct ChainFlags {
 using Settings = const EngineSettings&;
 using Flags = const ChainFlags&;
 struct ChainStep {
-    // Looks at a pixel's neighbours: the result depends on the picture's pixel size.
-    bool neighbours;
+    // Its result depends on the picture's pixel size: it looks at a pixel's neighbours, or it
+    // cuts the levels into steps, whose edges a reduction made before it moves.
+    bool fullSize;
     bool (*runs)(Settings, Flags);
     void (*apply)(Settings, CIImage&, FileWork&);
 };
@@ -143,7 +144,7 @@ const ChainStep kChain[] = {
          f.inputIntensity = s.encodeUnsharpenIntensity / 100.0;
          apply(cur, f, work);
      }},
-    {false, [](Settings s, Flags) { return s.encodePosterizeLevel > 0; },
+    {true, [](Settings s, Flags) { return s.encodePosterizeLevel > 0; },
      [](Settings s, CIImage& cur, FileWork& work) {
          CIColorPosterize f;
          f.inputLevels = 50 - s.encodePosterizeLevel;
@@ -299,7 +300,7 @@ CIImage DoFilter(const EngineSettings& s, FileWork& work, const CIImage& in, boo
 bool filtersNeedFullSize(const EngineSettings& s, bool IsOSLion, bool IsOSMavericks) {
     const ChainFlags flags{IsOSLion, IsOSMavericks};
     return std::any_of(std::begin(kChain), std::end(kChain),
-                       [&](const ChainStep& step) { return step.neighbours && step.runs(s, flags); });
+                       [&](const ChainStep& step) { return step.fullSize && step.runs(s, flags); });
 }
 
 } // namespace engine

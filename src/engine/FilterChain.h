@@ -17,9 +17,10 @@ imaging::CIImage DoFilter(const EngineSettings& s, FileWork& work, const imaging
                           bool IsOSMavericks);
 // The chain's crop alone (the first thing DoFilter does).
 imaging::CIImage DoCrop(const EngineSettings& s, FileWork& work, const imaging::CIImage& in);
-// True when a filter that looks at a pixel's neighbours (sharpening, noise reduction, blur,
-// edges, line overlay, highlight and shadow, comic) would run: its result depends on the
-// picture's pixel size, so only the picture at the engine's own size shows it as written.
+// True when a filter whose result depends on the picture's pixel size would run: those that
+// look at a pixel's neighbours (sharpening, noise reduction, blur, edges, line overlay,
+// highlight and shadow, comic) and the posterize, whose level steps a reduction made before it
+// would move. Only the picture at the engine's own size then shows them as written.
 bool filtersNeedFullSize(const EngineSettings& s, bool IsOSLion, bool IsOSMavericks);
 
 // The crop rectangle in whole pixels, measured from the image's top-left corner, as the

@@ -159,7 +159,18 @@ PreviewPicture PreviewRenderer::render(const PreviewRequest& r) {
     imaging::Image shown = picture;
     const QSize display = displaySize(out.outputSize);
     if (QSize(picture.width(), picture.height()) != display) {
-        auto reduced = imaging::stretch(picture.pixels(), display.width(), display.height(), &error);
+        // The steps computed once, whole, before the reduction reads them: pulled through the
+        // reduction's own pattern of requests, the filters' neighbourhoods would be computed
+        // several times over (four times slower on a 12-megapixel picture).
+        vips::VImage whole;
+        try {
+            whole = picture.pixels().copy_memory();
+        } catch (const vips::VError& e) {
+            vips_error_clear();
+            out.message = QString::fromUtf8(e.what()).trimmed();
+            return out;
+        }
+        auto reduced = imaging::stretch(whole, display.width(), display.height(), &error);
         if (!reduced) {
             out.message = error;
             return out;

@@ -30,7 +30,8 @@ public:
     quint64 request(PreviewRequest request, bool newLoad);
 
     bool busy() const;
-    // Renders started so far (a request replaced while waiting never starts).
+    // Requests made and renders started so far (a request replaced while waiting never starts).
+    quint64 requestCount() const { return generation_; }
     int startedCount() const { return started_; }
 
 Q_SIGNALS:

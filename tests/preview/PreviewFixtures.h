@@ -29,11 +29,12 @@ inline vips::VImage photoPixels(int w, int h) {
     using vips::VImage;
     VImage xy = VImage::xyz(w, h);
     VImage x = xy[0], y = xy[1];
-    VImage r = (x / 37.0).sin() * (y / 53.0).cos() * 80.0 + 120.0;
+    // vips' sin and cos take degrees.
+    VImage r = (x * 1.6).sin() * (y * 1.1).cos() * 80.0 + 120.0;
     VImage g = x * (170.0 / w) + 40.0;
-    VImage b = y * (-140.0 / h) + 200.0 + ((x + y) / 17.0).sin() * 25.0;
+    VImage b = y * (-140.0 / h) + 200.0 + ((x + y) * 3.4).sin() * 25.0;
     VImage im = r.bandjoin(g).bandjoin(b);
-    im = im + VImage::gaussnoise(w, h, VImage::option()->set("sigma", 5.0));
+    im = im + VImage::gaussnoise(w, h, VImage::option()->set("mean", 0.0)->set("sigma", 5.0));
     im = im.cast(VIPS_FORMAT_UCHAR).copy_memory();
     // A dark block and a light bar: edges for the sharpening and edge filters, and a corner that
     // tells a turn or a mirror.

@@ -3,12 +3,13 @@
 // size, within the tolerance below; the sizes agree, and the rows whose steps all allow it are
 // computed on a reduced copy (the speed of the slider passes depends on it).
 //
-// Tolerance, in levels of 255 per channel: a mean difference of at most 1, at most 1 % of the
-// pixels with a channel more than 24 apart, and no 8 x 8 block differing by more than 12 on
+// Tolerance, in levels of 255 per channel: a mean difference of at most 2, at most 1 % of the
+// pixels with a channel more than 24 apart, and no 8 x 8 block differing by more than 20 on
 // average (a watermark or crop edge a few pixels off gives blocks of 40 and more). Rows worked
-// at the engine's own size differ only by the last reduction (well below 1); reduced rows also
-// by resampling before instead of after the colour steps and by the reduced watermark, text and
-// crop edges (blocks up to about 7).
+// at the engine's own size differ only by the last reduction (0 here); reduced rows also by the
+// reduced decode, by resampling before instead of after the colour steps (noise averaged first
+// bends less under a curve and narrows the histogram auto level stretches) and by the reduced
+// watermark, text and crop edges (means up to about 1.7, blocks up to about 16).
 
 #include "preview/PreviewFixtures.h"
 #include "preview/PreviewRender.h"
@@ -24,8 +25,8 @@ using engine::FileContext;
 
 namespace {
 
-constexpr double kMeanTolerance = 1.0;
-constexpr double kBlockTolerance = 12;
+constexpr double kMeanTolerance = 2.0;
+constexpr double kBlockTolerance = 20;
 constexpr double kFarTolerance = 0.01;
 constexpr int kFar = 24;
 
@@ -91,7 +92,7 @@ const std::vector<Row>& rows() {
              s.encodeGammaAdjust = 100, s.encodeHUEAdjust = 150, s.encodeSepiaTonesLevel = 30;
              s.encodeExposureAdjust = 20, s.encodeVibranceLevel = 40;
          }},
-        {"posterize, invert, photo effect", false, true,
+        {"posterize, invert, photo effect", false, false,
          [](EngineSettings& s, FileContext&, const QString&) {
              s.encodePosterizeLevel = 30, s.encodeInvertColors = true, s.encodePhotoEffect = 3;
          }},

@@ -258,38 +258,21 @@ private Q_SLOTS:
     void refreshes_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("passes");
-        const char* sliders[] = {"encodeBrightness",
-                                 "encoderContrast",
-                                 "encodeSaturation",
-                                 "encodeGammaAdjust",
-                                 "encodeHUEAdjust",
-                                 "encodeExposureAdjust",
-                                 "encodeHighLightLevel",
-                                 "encodeHighLightRadius",
-                                 "encodeVibranceLevel",
-                                 "encodeUnsharpenIntensity",
-                                 "encodeSharpenLuninance",
-                                 "encodeNoisereductionNoiselevel",
-                                 "encodeNoisereductionSharpness",
-                                 "encodeBlurLevel",
-                                 "encodePosterizeLevel",
-                                 "encodeSepiaTonesLevel",
-                                 "encodeEdgesLevel",
-                                 "encodeLineOverlayNoiseLevel",
-                                 "encodeLineOverlaySharpness",
-                                 "encodeLineOverlayEdgeIntensity",
-                                 "encodeLineOverlayThreshold",
-                                 "encodeLineOverlayContrast",
-                                 "encoderWatermarktransparency"};
-        for (const char* s : sliders)
-            QTest::newRow(s) << s << 1;
-        for (const char* b :
-             {"encodeAutoLevel", "encodeRemoveTransparency", "encodeLineOverlayEnable", "encodeComicFX",
-              "encodeInvertColors", "encodeImageWatermark", "encodeTextWatermark", "encodeaddWatermarkDate"})
-            QTest::newRow(b) << b << 1;
-        for (const char* m : {"encodePhotoEffect", "WatermarkTextFont", "WatermarkTextFontSize",
-                              "VideoWatermarkPos", "VideoWatermarkRotate"})
-            QTest::newRow(m) << m << 1;
+        // Every slider, check box and popup of the Adjust, Sharp/Blur, Watermark and Effects
+        // pages, as the window makes them.
+        SettingsWindow* w = settingstest::freshWindow();
+        int rows = 0;
+        for (const QString& name : SettingsWindow::roster()) {
+            QWidget* c = w->findControl(name);
+            const bool kind = qobject_cast<HUDSlider*>(c) || qobject_cast<HUDCheckbox*>(c) ||
+                              qobject_cast<HUDPopupMenu*>(c);
+            for (int page = 0; page <= 3 && kind; ++page)
+                if (w->PagePanel2()->page(page)->isAncestorOf(c)) {
+                    QTest::newRow(qPrintable(name)) << name << 1;
+                    ++rows;
+                }
+        }
+        QCOMPARE(rows, 36); // 23 sliders, 8 check boxes, 5 popups
         QTest::newRow("histogram's update") << "histo" << 1;
         for (const char* f : {"WatermarkTXT", "WatermarkPosLeft", "encodeWidth", "encodeCropPosX"})
             QTest::newRow(f) << f << 0;

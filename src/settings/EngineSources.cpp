@@ -1,5 +1,6 @@
 #include "settings/EngineSources.h"
 
+#include "engine/SettingsFields.h"
 #include "settings/SettingsWindow.h"
 #include "widgets/HUDCheckbox.h"
 #include "widgets/HUDPopupMenu.h"
@@ -127,6 +128,20 @@ QString settingText(const SettingsWindow& w, const EngineSource& s) {
     }
     }
     return {};
+}
+
+engine::EngineSettings engineSettings(const SettingsWindow& window) {
+    engine::EngineSettings s = engine::EngineSettings::windowDefaults();
+    for (const EngineSource& source : engineSources()) {
+        try {
+            QString error;
+            engine::setSettingsField(s, QString::fromLatin1(source.field), settingText(window, source),
+                                     &error);
+        } catch (const std::logic_error&) {
+            // A control the window lacks leaves the default, as at batch start.
+        }
+    }
+    return s;
 }
 
 } // namespace settings

@@ -6,6 +6,8 @@
 // sheet or the preferences are not listed (outsideFields()).
 // GUI thread only (settingText reads widgets).
 
+#include "engine/EngineSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,5 +34,10 @@ QStringList outsideFields();
 // the text, or "#rrggbb". Throws std::logic_error (naming the control) when the control is missing
 // or of another class than its Read needs.
 QString settingText(const SettingsWindow& window, const EngineSource& source);
+
+// The engine's settings as the window holds them now, copied field by field as the batch start
+// copies them; fields the window lacks a control for (and those of the output sheet and the
+// preferences) keep EngineSettings::windowDefaults().
+engine::EngineSettings engineSettings(const SettingsWindow& window);
 
 } // namespace settings

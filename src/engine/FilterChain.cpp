@@ -19,9 +19,7 @@ namespace {
 
 // A double made a 32-bit whole number by dropping its fraction; out-of-range values saturate
 // instead of being undefined.
-long long whole(double v) {
-    return platform::toInt32(v);
-}
+long long whole(double v) { return platform::toInt32(v); }
 
 // Runs one filter on the current image; a filter that fails is left out and reported.
 template <class Filter> void apply(CIImage& current, Filter& filter, FileWork& work) {
@@ -87,12 +85,12 @@ void crop(const EngineSettings& s, FileWork& work, CIImage& current) {
         // Nothing to write: the file fails rather than coming out uncropped.
         work.fatal = QStringLiteral("the crop (left %1, top %2, %3 × %4 pixels) "
                                     "leaves nothing of the %5 × %6 image")
-                         .arg(r.left)
-                         .arg(r.top)
-                         .arg(r.width)
-                         .arg(r.height)
-                         .arg(W)
-                         .arg(H);
+                             .arg(r.left)
+                             .arg(r.top)
+                             .arg(r.width)
+                             .arg(r.height)
+                             .arg(W)
+                             .arg(H);
         return;
     }
     // On a reduced copy: its own edges, at least one pixel kept.

@@ -6,11 +6,13 @@
 // FOLDER keeps the generated photos between runs (made when missing).
 #include "PhotoFixtures.h"
 
+#include "StallMeter.h"
 #include "app/DropScan.h"
 #include "app/FileListModel.h"
 #include "app/FileTypes1.h"
 #include "app/MainWindow.h"
 #include "app/MyIKImageBrowserViewMBS.h"
+#include "app/ThumbnailDelegate.h"
 #include "app/ThumbnailLoader.h"
 
 #include <QApplication>
@@ -26,28 +28,6 @@
 #include <cstdio>
 
 namespace {
-
-struct StallMeter {
-    QTimer beat;
-    QElapsedTimer clock;
-    qint64 last = 0, worst = 0;
-    StallMeter() {
-        beat.setInterval(5);
-        QObject::connect(&beat, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            worst = std::max(worst, now - last);
-            last = now;
-        });
-        clock.start();
-        beat.start();
-    }
-    qint64 take() {
-        const qint64 w = std::max(worst, clock.elapsed() - last);
-        worst = 0;
-        last = clock.elapsed();
-        return w;
-    }
-};
 
 void spin(const std::function<bool()>& done) {
     while (!done())
@@ -94,7 +74,7 @@ int main(int argc, char** argv) {
         std::printf("made %d photos of %dx%d in %.1f s\n", photoCount, w, h, t.elapsed() / 1000.0);
     }
     photos = photos.mid(0, photoCount);
-    const int side = 160; // the browser's side at its opening zoom
+    const int side = CellGeometry::forZoom(0.5).side; // the browser's side as the window opens
 
     // One at a time, on this thread (the cost of one thumbnail).
     {

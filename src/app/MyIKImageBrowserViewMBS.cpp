@@ -94,10 +94,9 @@ int MyIKImageBrowserViewMBS::thumbnailSide() const {
 }
 
 int MyIKImageBrowserViewMBS::thumbnailPixelSide() const {
-    // Asked for in steps of 32 pixels, so a slow drag of the zoom slider does not ask for a new
-    // picture at every step; the painter scales the nearest one meanwhile.
-    const double pixels = thumbnailSide() * devicePixelRatioF();
-    return int(std::ceil(pixels / 32.0)) * 32;
+    // Made at the size they are shown, so painting is a plain copy; while the zoom changes, the
+    // painter scales the ones of the last size until the new ones come.
+    return int(std::lround(thumbnailSide() * devicePixelRatioF()));
 }
 
 void MyIKImageBrowserViewMBS::applyGeometry() {

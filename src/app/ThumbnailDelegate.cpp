@@ -62,7 +62,10 @@ QRect CellGeometry::fitted(QSize picture, const QRect& area, double maxScale) {
 }
 
 ThumbnailDelegate::ThumbnailDelegate(FileListModel* model, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), g_(CellGeometry::forZoom(0.5)) {}
+    : QStyledItemDelegate(parent), model_(model), g_(CellGeometry::forZoom(0.5)) {
+    titleFont_.setPixelSize(11);
+    subtitleFont_.setPixelSize(10);
+}
 
 void ThumbnailDelegate::setGeometry(const CellGeometry& g, int pixelSide) {
     g_ = g;
@@ -110,9 +113,7 @@ void ThumbnailDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         paintPlaceholder(p, area, QFileInfo(path).suffix(), model_->thumbnailFailed(id));
     }
 
-    QFont titleFont = option.font;
-    titleFont.setPixelSize(11);
-    p->setFont(titleFont);
+    p->setFont(titleFont_);
     p->setPen(selected ? Qt::white : kTitle);
     const QRect title = g_.titleRect.translated(origin);
     p->drawText(
@@ -120,9 +121,7 @@ void ThumbnailDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, title.width()));
     const QString subtitle = index.data(FileListModel::SubtitleRole).toString();
     if (!subtitle.isEmpty()) {
-        QFont f = titleFont;
-        f.setPixelSize(10);
-        p->setFont(f);
+        p->setFont(subtitleFont_);
         p->setPen(kSubtitle);
         const QRect sub = g_.subtitleRect.translated(origin);
         p->drawText(sub, Qt::AlignHCenter | Qt::AlignVCenter,

@@ -4,6 +4,7 @@
 // paints; it reads the thumbnail the model keeps and never asks for one.
 // GUI thread only.
 
+#include <QFont>
 #include <QRect>
 #include <QSize>
 #include <QStyledItemDelegate>
@@ -40,4 +41,5 @@ private:
     FileListModel* model_;
     CellGeometry g_;
     int pixelSide_ = 0;
+    QFont titleFont_, subtitleFont_;
 };

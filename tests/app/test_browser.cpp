@@ -10,6 +10,7 @@
 #include "app/Translations.h"
 #include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
+#include "settings/SettingsHooks.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -298,6 +299,19 @@ private Q_SLOTS:
         QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, cellCentre(b, 0));
         QVERIFY(!GlobalProperties::PopupShown);
         QVERIFY(!GlobalProperties::m);
+    }
+
+    // The settings window takes its picture from the browser's selection.
+    void settingsWindowSeesTheSelection() {
+        MainWindow* w = MainWindow::existing();
+        MyIKImageBrowserViewMBS* b = showFiles(w, photos.mid(0, 3));
+        QVERIFY(!settings::hasSelection());
+        QCOMPARE(settings::firstSelectedImagePath(), QString());
+        QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, cellCentre(b, 2));
+        QTest::mouseClick(b->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(b, 1));
+        QVERIFY(settings::hasSelection());
+        QCOMPARE(settings::firstSelectedImagePath(), photos[1]);
+        QCOMPARE(w->filecountLabel()->text(), QStringLiteral("3 Files (2 Selected)"));
     }
 
     // The zoom slider sets the cell size: larger cells, fewer on the screen, larger thumbnails.

@@ -3,7 +3,9 @@
 // zoom, the image-info popup, and a batch converting them all with its progress, the "Ready"
 // marks and the report of the damaged file. Saves pictures of each step and prints how long the
 // GUI thread was ever kept from its event loop.
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/browsershots/vantrell_browsershots docs [COUNT]
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/browsershots/vantrell_browsershots docs [COUNT
+//   [KEEP]]
+// KEEP: a folder where the generated photos are kept between runs.
 #include "app/BatchEnd.h"
 #include "app/FileListModel.h"
 #include "app/FileTypes1.h"
@@ -24,6 +26,7 @@
 #include "widgets/HUDTextField.h"
 
 #include "app/PhotoFixtures.h" // tests/app
+#include "app/StallMeter.h"    // tests/app
 
 #include <QDir>
 #include <QDropEvent>
@@ -40,29 +43,6 @@
 #include <cstdio>
 
 namespace {
-
-// Measures the longest time the event loop did not come round, with a 5 ms heartbeat.
-struct StallMeter {
-    QTimer beat;
-    QElapsedTimer clock;
-    qint64 last = 0, worst = 0;
-    StallMeter() {
-        beat.setInterval(5);
-        QObject::connect(&beat, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            worst = std::max(worst, now - last);
-            last = now;
-        });
-        clock.start();
-        beat.start();
-    }
-    qint64 take() {
-        const qint64 w = worst;
-        worst = 0;
-        last = clock.elapsed();
-        return w;
-    }
-};
 
 void settle(int ms) {
     QEventLoop loop;
@@ -104,12 +84,16 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
 
     QTemporaryDir work;
-    const QString photos = work.filePath("Camera Roll");
-    QElapsedTimer made;
-    made.start();
-    photofixtures::writeFolder(photos, count, 1600, 1200);
-    photofixtures::writeDamaged(QDir(photos).filePath("IMG_9999 broken download.JPG"), 1600, 1200);
-    std::printf("made %d photos of 1600x1200 in %lld ms\n", count + 1, made.elapsed());
+    // A third argument keeps the photos between runs.
+    const QString keep = argc > 3 ? QString::fromLocal8Bit(argv[3]) : work.path();
+    const QString photos = QDir(keep).filePath(QStringLiteral("Camera Roll %1").arg(count));
+    if (QDir(photos).entryList(QDir::Files).size() != count + 1) {
+        QElapsedTimer made;
+        made.start();
+        photofixtures::writeFolder(photos, count, 1600, 1200);
+        photofixtures::writeDamaged(QDir(photos).filePath("IMG_9999 broken download.JPG"), 1600, 1200);
+        std::printf("made %d photos of 1600x1200 in %lld ms\n", count + 1, made.elapsed());
+    }
 
     MainWindow* main = MainWindow::instance();
     main->resize(1000, 700);
@@ -148,15 +132,14 @@ int main(int argc, char** argv) {
     shoot(main, out + "/browser-dropped.png");
     stall.take(); // the pictures themselves hold the GUI thread; they are not counted
 
-    // A scroll through the whole list at a steady pace, as a user drags the scroller.
+    // A steady scroll as with the mouse wheel, about 800 points a second for five seconds.
     QScrollBar* bar = browser->verticalScrollBar();
-    const int steps = 200;
     QPixmap midway;
     qint64 worstScroll = 0;
-    for (int i = 1; i <= steps; ++i) {
-        bar->setValue(bar->maximum() * i / steps);
+    for (int i = 1; i <= 300; ++i) {
+        bar->setValue(bar->value() + 13);
         settle(16);
-        if (i == steps / 2) {
+        if (i == 240) {
             worstScroll = std::max(worstScroll, stall.take());
             const QRect area = main->frameGeometry();
             midway = main->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
@@ -164,9 +147,17 @@ int main(int argc, char** argv) {
         }
     }
     worstScroll = std::max(worstScroll, stall.take());
-    std::printf("scroll to the end in %d steps of 16 ms: longest stall %lld ms\n", steps, worstScroll);
+    std::printf("steady scroll of 300 steps of 13 points every 16 ms: longest stall %lld ms\n", worstScroll);
     midway.save(out + "/browser-scrolling.png");
     std::printf("saved %s\n", qPrintable(out + "/browser-scrolling.png"));
+    // Then the scroller dragged to the end in about three seconds.
+    const int steps = 200, from = bar->value();
+    for (int i = 1; i <= steps; ++i) {
+        bar->setValue(from + (bar->maximum() - from) * i / steps);
+        settle(16);
+    }
+    std::printf("scroller dragged to the end in %d steps of 16 ms: longest stall %lld ms\n", steps,
+                stall.take());
     waitFor(firstScreen, 120000);
     shoot(main, out + "/browser-scrolled-to-the-end.png");
     stall.take();

@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -107,15 +107,21 @@ BatchReport::BatchReport(QWidget* parent) : QDialog(parent) {
     bold.setBold(true);
     heading_->setFont(bold);
     layout->addWidget(heading_);
-    rows_ = new QTreeWidget(this);
+    rows_ = new QTableWidget(0, 2, this);
     rows_->setObjectName(QStringLiteral("rows"));
-    rows_->setRootIsDecorated(false);
-    rows_->setHeaderLabels({QStringLiteral("File"), QStringLiteral("What happened")});
+    rows_->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("What happened")});
+    rows_->verticalHeader()->hide();
+    rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rows_->setSelectionBehavior(QAbstractItemView::SelectRows);
     rows_->setAlternatingRowColors(true);
+    rows_->setShowGrid(false);
     rows_->setWordWrap(true);
     rows_->setTextElideMode(Qt::ElideMiddle);
-    rows_->setUniformRowHeights(false); // a long reason takes more lines
-    rows_->header()->setStretchLastSection(true);
+    rows_->horizontalHeader()->setStretchLastSection(true);
+    rows_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A long reason takes as many lines as it needs at the column's width.
+    connect(rows_->horizontalHeader(), &QHeaderView::sectionResized, rows_,
+            [this] { rows_->resizeRowsToContents(); });
     layout->addWidget(rows_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -133,15 +139,20 @@ BatchReport* BatchReport::showFor(QWidget* parent, const QVector<encoderEngine::
     if (!gReport) gReport = new BatchReport(parent);
     BatchReport* r = gReport;
     r->heading_->setText(headingText(problems, taken));
-    r->rows_->clear();
-    for (const encoderEngine::Outcome& o : problems) {
-        auto* row = new QTreeWidgetItem(r->rows_, {QFileInfo(o.source).fileName(), rowText(o)});
-        row->setToolTip(0, o.source);
-        row->setToolTip(1, rowText(o));
+    r->rows_->setRowCount(int(problems.size()));
+    for (int i = 0; i < problems.size(); ++i) {
+        const encoderEngine::Outcome& o = problems[i];
+        auto* file = new QTableWidgetItem(QFileInfo(o.source).fileName());
+        file->setToolTip(o.source);
+        auto* what = new QTableWidgetItem(rowText(o));
+        what->setToolTip(rowText(o));
+        r->rows_->setItem(i, 0, file);
+        r->rows_->setItem(i, 1, what);
     }
     r->rows_->resizeColumnToContents(0);
     r->rows_->setColumnWidth(0, std::min(r->rows_->columnWidth(0) + 12, 240));
     r->show();
     r->raise();
+    r->rows_->resizeRowsToContents();
     return r;
 }

@@ -16,7 +16,7 @@
 
 class MainWindow;
 class QLabel;
-class QTreeWidget;
+class QTableWidget;
 
 namespace BatchEnd {
 
@@ -51,10 +51,10 @@ public:
     static QString rowText(const encoderEngine::Outcome& outcome);
 
     QLabel* heading() const { return heading_; }
-    QTreeWidget* rows() const { return rows_; }
+    QTableWidget* rows() const { return rows_; }
 
 private:
     explicit BatchReport(QWidget* parent);
     QLabel* heading_;
-    QTreeWidget* rows_;
+    QTableWidget* rows_;
 };

@@ -17,9 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 
 class TestBatchEnd : public QObject {
     Q_OBJECT
@@ -115,11 +115,11 @@ private Q_SLOTS:
         QVERIFY(report && report->isVisible());
         QCOMPARE(report->heading()->text(),
                  QStringLiteral("1 of 4 files could not be converted. It stays in the list, unmarked."));
-        QCOMPARE(report->rows()->topLevelItemCount(), 1);
-        QTreeWidgetItem* row = report->rows()->topLevelItem(0);
-        QCOMPARE(row->toolTip(0), cut);
-        QVERIFY2(row->text(1).startsWith("Not converted: ") && row->text(1).size() > 20,
-                 qPrintable(row->text(1)));
+        QCOMPARE(report->rows()->rowCount(), 1);
+        QCOMPARE(report->rows()->item(0, 0)->toolTip(), cut);
+        QCOMPARE(report->rows()->item(0, 0)->text(), QFileInfo(cut).fileName());
+        const QString what = report->rows()->item(0, 1)->text();
+        QVERIFY2(what.startsWith("Not converted: ") && what.contains("cut off"), qPrintable(what));
     }
 
     void reportTexts_data() {

@@ -31,9 +31,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QUrl>
 
 #include <cmath>
@@ -186,9 +186,9 @@ private Q_SLOTS:
         // The damaged file is reported with its reason.
         BatchReport* report = BatchReport::current();
         QVERIFY(report && report->isVisible());
-        QCOMPARE(report->rows()->topLevelItemCount(), 1);
-        QCOMPARE(report->rows()->topLevelItem(0)->toolTip(0), damaged);
-        QVERIFY(report->rows()->topLevelItem(0)->text(1).startsWith("Not converted: "));
+        QCOMPARE(report->rows()->rowCount(), 1);
+        QCOMPARE(report->rows()->item(0, 0)->toolTip(), damaged);
+        QVERIFY(report->rows()->item(0, 1)->text().startsWith("Not converted: "));
         QVERIFY(report->heading()->text().startsWith("1 of 8 files could not be converted."));
         BatchEnd::resetHooks();
     }

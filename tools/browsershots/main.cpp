@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     std::printf("steady scroll of 300 steps of 13 points every 16 ms: longest stall %lld ms\n", worstScroll);
     midway.save(out + "/browser-scrolling.png");
     std::printf("saved %s\n", qPrintable(out + "/browser-scrolling.png"));
+    stall.take();
     // Then the scroller dragged to the end in about three seconds.
     const int steps = 200, from = bar->value();
     for (int i = 1; i <= steps; ++i) {

@@ -14,6 +14,7 @@ packages=(
     libraw-dev libtiff-dev libtiff-tools
     fonts-dejavu-core
     xvfb xauth poppler-utils qpdf time
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,9 @@
 #include "app/Translations.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -133,10 +136,20 @@ const Translations::Entry kEntries[] = {
 // for the life of the process so a reader never sees it freed.
 std::atomic<const QHash<QString, QString>*> gTable{nullptr};
 
+// Every table installed, held for the life of the process (never destroyed, so no reader at exit
+// sees one freed either).
+std::vector<std::unique_ptr<const QHash<QString, QString>>>& installedTables() {
+    static auto* tables = new std::vector<std::unique_ptr<const QHash<QString, QString>>>;
+    return *tables;
+}
+
 } // namespace
 
 void Translations::install(QHash<QString, QString> table) {
-    gTable.store(new QHash<QString, QString>(std::move(table)), std::memory_order_release);
+    static std::mutex m;
+    std::lock_guard lock(m);
+    installedTables().push_back(std::make_unique<const QHash<QString, QString>>(std::move(table)));
+    gTable.store(installedTables().back().get(), std::memory_order_release);
 }
 
 QString Translations::lookup(const QString& key, const QString& englishDefault, const QString&) {

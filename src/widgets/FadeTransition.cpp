@@ -7,10 +7,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 constexpr int kTickMs = 2;
 constexpr int kStep = 10; // counter units per tick; the opacity is counter / 1000
+
+// The fades that hold themselves (Lock), listed where the program can see them: one still running
+// when the program ends is memory the program holds, not memory it lost. Main thread only.
+std::set<const FadeTransition*>& inFlight() {
+    static auto* fades = new std::set<const FadeTransition*>;
+    return *fades;
+}
 
 // Frees the last reference from the event loop, after the current timeout has returned.
 void releaseLater(std::shared_ptr<FadeTransition> last) {
@@ -57,6 +65,7 @@ void FadeTransition::setUp(QWidget* window) {
 }
 
 FadeTransition::~FadeTransition() {
+    inFlight().erase(this);
     delete mOverlay.data();
 }
 
@@ -67,6 +76,7 @@ void FadeTransition::Perform(double level) {
     mCounter = static_cast<int>(std::lround(level * 1000.0));
     if (!mOverlay) return;
     Lock = shared_from_this();
+    inFlight().insert(this);
     // Widgets the caller showed since the grab must not cover the picture.
     mOverlay->raise();
     mTimer.setInterval(kTickMs);

@@ -202,7 +202,8 @@ void TestBatchFaults::decoderCrashAndHangCostOneFileEach() {
     QFETCH(bool, combinedPdf);
     QFETCH(int, jobs);
     imaging::DecoderLimits limits;
-    limits.headerMs = limits.pixelsMs = 3000;
+    // Long enough for a busy (or sanitized) machine to start a helper; the hang waits this out.
+    limits.headerMs = limits.pixelsMs = 6000;
     imaging::setDecoderLimits(limits);
     imaging::setDecoderHelper(VANTRELL_FAULTY_DECODER);
 
@@ -235,7 +236,7 @@ void TestBatchFaults::decoderCrashAndHangCostOneFileEach() {
         if (faulty) QVERIFY2(o.reason.contains("the image could not be decoded"), qPrintable(o.reason));
         QCOMPARE(digest(sources[i]), before[sources[i]]);
     }
-    QVERIFY(b.outcome(path("hang.ppm")).reason.contains("did not finish within 3 s"));
+    QVERIFY(b.outcome(path("hang.ppm")).reason.contains("did not finish within 6 s"));
     if (combinedPdf) {
         QCOMPARE(QDir(path("out")).entryList(QDir::Files), QStringList{"a.pdf"});
     } else {

@@ -313,6 +313,8 @@ private Q_SLOTS:
     void magickPolicyRefusesOtherCoders();
     void disguisedPayloads_data();
     void disguisedPayloads();
+    void fuzzerFindings_data();
+    void fuzzerFindings();
 
     void targetFolderVanishes();
     void targetIsFolder();
@@ -737,6 +739,23 @@ void TestBadInput::disguisedPayloads() {
     QCOMPARE(readAll(path), bytes);
     QCOMPARE(readAll(decoy), samples_.value("BMP"));
     QVERIFY(QFile::remove(path) && QFile::remove(decoy));
+}
+
+// Inputs the fuzzer found slow, crashing or hanging (tests/data/fuzz, named after what they do):
+// each decodes or fails with a message, in bounded time, and stays as it was.
+void TestBadInput::fuzzerFindings_data() {
+    QTest::addColumn<QString>("path");
+    const QDir dir(qEnvironmentVariable("VANTRELL_SOURCE_DIR") + QStringLiteral("/tests/data/fuzz"));
+    for (const QString& name : dir.entryList(QDir::Files))
+        QTest::newRow(qPrintable(name)) << dir.filePath(name);
+}
+
+void TestBadInput::fuzzerFindings() {
+    QFETCH(QString, path);
+    const QByteArray before = digest(path);
+    const Probe r = probe(path);
+    if (!r.image) QVERIFY2(!r.error.isEmpty(), "a failure without a message");
+    QCOMPARE(digest(path), before);
 }
 
 void TestBadInput::targetFolderVanishes() {

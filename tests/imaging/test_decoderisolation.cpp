@@ -26,7 +26,7 @@ using namespace imaging;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VANTRELL_ADDRESS_SANITIZER
 constexpr bool kAddressSanitizer = true;
 #else
 constexpr bool kAddressSanitizer = false;
@@ -115,7 +115,7 @@ class TestDecoderIsolation : public QObject {
     QTemporaryDir tmp_;
     QString file(const QString& name) const { return tmp_.filePath(name); }
 
-    void useFaultyHelper(int ms = 3000) {
+    void useFaultyHelper(int ms) {
         DecoderLimits l;
         l.headerMs = ms;
         l.pixelsMs = ms;
@@ -216,9 +216,9 @@ void TestDecoderIsolation::faultsCostOneFile_data() {
     QTest::addColumn<QString>("why");
     QTest::newRow("crash") << QByteArray("crash") << false << "crashed";
     QTest::newRow("crash on the pixels") << QByteArray("crash-on-pixels") << true << "crashed";
-    QTest::newRow("hang") << QByteArray("hang") << false << "did not finish within 2 s";
+    QTest::newRow("hang") << QByteArray("hang") << false << "did not finish within 4 s";
     QTest::newRow("hang on the pixels")
-        << QByteArray("hang-on-pixels") << true << "did not finish within 2 s";
+        << QByteArray("hang-on-pixels") << true << "did not finish within 4 s";
     QTest::newRow("runaway memory") << QByteArray("runaway") << false << "crashed";
 }
 
@@ -227,8 +227,9 @@ void TestDecoderIsolation::faultsCostOneFile() {
     QFETCH(bool, headerReads);
     QFETCH(QString, why);
     if (fault == "runaway" && kAddressSanitizer) QSKIP("the address sanitizer's builds set no memory limit");
-    // Time enough for a runaway to meet the memory limit on a busy machine.
-    useFaultyHelper(fault == "runaway" ? 30000 : 2000);
+    // A short deadline only where a hang must meet it: a busy (or sanitized) machine is slow to
+    // start a helper.
+    useFaultyHelper(fault.startsWith("hang") ? 4000 : 30000);
     const QString bad = file(QStringLiteral("bad-") + QString::fromLatin1(fault) + QStringLiteral(".ppm"));
     QVERIFY(writeFile(bad, pnm(31, 17, fault)));
     const QByteArray before = digest(bad);
@@ -244,6 +245,7 @@ void TestDecoderIsolation::faultsCostOneFile() {
     QCOMPARE(digest(bad), before);
 
     // The next files decode as if nothing had happened: in a fresh helper, and in the process.
+    useFaultyHelper(30000);
     const QString good = file(QStringLiteral("good.ppm"));
     QVERIFY(writeFile(good, pnm(31, 17)));
     const auto next = ImageSource(good).createImageAtIndex(0, &err);
@@ -301,7 +303,7 @@ void TestDecoderIsolation::helperKilledWhileIdle() {
 
 void TestDecoderIsolation::sideBySide() {
     // Eight threads, two helpers: good files and crashing ones interleaved; every good one decodes.
-    useFaultyHelper(5000);
+    useFaultyHelper(30000);
     DecoderLimits l = decoderLimits();
     l.processes = 2;
     setDecoderLimits(l);

@@ -312,7 +312,7 @@ private Q_SLOTS:
             << "huge.gif"
             << QByteArray("GIF89a\xff\xff\xff\xff\x00\x00\x00,"
                           "\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02\x44\x01\x00;",
-                          32)
+                          29)
             << true;
     }
     void damagedFilesFailCleanly() {

@@ -111,13 +111,12 @@ private Q_SLOTS:
         const QString path = file(name);
         const QString plain = file("plain-" + name);
         const vips::VImage g = fixtures::gradient(31, 17);
-        const auto strip = vips::VImage::option()->set("strip", true);
         if (type == Type::PSD) {
             g.pngsave(file("for-psd.png").toUtf8().constData());
             QVERIFY(!fixtures::run("convert", {file("for-psd.png"), path}).isNull());
         } else {
             try {
-                g.write_to_file(path.toUtf8().constData(), strip);
+                g.write_to_file(path.toUtf8().constData(), vips::VImage::option()->set("strip", true));
             } catch (const vips::VError& e) {
                 QSKIP(e.what());
             }
@@ -288,7 +287,7 @@ private Q_SLOTS:
         QTest::newRow("missing") << "missing.jpg" << QByteArray();
         QTest::newRow("text named .jpg") << "text.jpg" << QByteArray("hello, not a jpeg at all\n");
         QTest::newRow("truncated jpeg header")
-            << "cut.jpg" << QByteArray("\xff\xd8\xff\xe1\x10\x00Exif\0\0MM", 16);
+            << "cut.jpg" << QByteArray("\xff\xd8\xff\xe1\x10\x00Exif\0\0MM", 14);
     }
     void failuresComeBackAsMessages() {
         QFETCH(QString, name);

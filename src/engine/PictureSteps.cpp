@@ -14,7 +14,6 @@
 #include "imaging/ops/Turn.h"
 
 #include "platform/Numbers.h"
-#include <QFile>
 
 #include <QFileInfo>
 
@@ -100,25 +99,16 @@ imaging::Image placeWatermark(const EngineSettings& s, FileWork& work, const ima
     return base->withPixels(result);
 }
 
-// Reads a whole file into memory and decodes it. Loading from memory keeps a path's text from
-// being read as vips load options ("name.png[page=2]").
-std::optional<vips::VImage> loadPicture(const QString& path, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
+// The watermark picture, read as every source is (ImageSource): brackets in its path stay part of
+// the path, and a format outside the mainstream is decoded where its decoder's faults cannot end
+// the batch.
+std::optional<imaging::Image> loadPicture(const QString& path, QString* error) {
+    const imaging::ImageSource src(path);
+    if (!src.isValid()) {
+        *error = src.error();
         return std::nullopt;
     }
-    const QByteArray bytes = f.readAll();
-    return imaging::ops::guarded(
-        [&] {
-            imaging::ensureVips();
-            vips::VImage img = vips::VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "");
-            if (!imaging::ops::sideInRange(img.width()) || !imaging::ops::sideInRange(img.height()))
-                throw std::runtime_error(imaging::ops::sizeError(img.width(), img.height()).toStdString());
-            // Decode now: the buffer does not outlive this call.
-            return img.copy_memory();
-        },
-        error);
+    return src.createImageAtIndex(0, error);
 }
 
 vips::VImage rotatedWatermark(const EngineSettings& s, const vips::VImage& wm, QString* error, bool* ok) {
@@ -343,7 +333,7 @@ std::optional<vips::VImage> fileWatermark(const EngineSettings& s, QString* erro
     }
     auto loaded = loadPicture(path, error);
     if (!loaded) return std::nullopt;
-    auto wm = imaging::renderLoadedToRGB(*loaded, imaging::ColorSpace::sRGB(), error);
+    auto wm = imaging::renderToRGB(*loaded, imaging::ColorSpace::sRGB(), error);
     if (!wm) return std::nullopt;
     bool ok = true;
     vips::VImage turned = rotatedWatermark(s, wm->pixels(), error, &ok);

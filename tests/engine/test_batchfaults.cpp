@@ -178,6 +178,7 @@ private Q_SLOTS:
 
     void decoderCrashAndHangCostOneFileEach_data();
     void decoderCrashAndHangCostOneFileEach();
+    void watermarkDecoderCrashes();
     void outputFolderTurnsReadOnly_data() { jobRows(); }
     void outputFolderTurnsReadOnly();
     void diskFills_data() { jobRows(); }
@@ -245,6 +246,25 @@ void TestBatchFaults::decoderCrashAndHangCostOneFileEach() {
     }
     checkOutputsWhole(path("out"));
     QCOMPARE(leftovers(dir_->path()), QStringList());
+}
+
+void TestBatchFaults::watermarkDecoderCrashes() {
+    // The watermark picture is read like any source: its decoder's crash costs the watermark,
+    // noted for each file, and the photos are converted.
+    imaging::setDecoderHelper(VANTRELL_FAULTY_DECODER);
+    QVERIFY(writeFile(path("logo.ppm"), faultyPnm("crash")));
+    save(photo(320, 240, 1), path("a.jpg"));
+    save(photo(240, 320, 2), path("b.jpg"));
+    Batch b({path("a.jpg"), path("b.jpg")}, 1, 2);
+    b.engine->encodeImageWatermark = true;
+    b.engine->EncodeVideoWaterMarkFile = path("logo.ppm");
+    b.run();
+    for (const auto& o : b.engine->outcomes()) {
+        QVERIFY2(o.ok, qPrintable(o.source + ": " + o.reason));
+        QVERIFY2(o.reason.contains("the image could not be decoded"), qPrintable(o.reason));
+    }
+    QCOMPARE(b.engine->outcomes().size(), 2);
+    checkOutputsWhole(path("out"));
 }
 
 void TestBatchFaults::outputFolderTurnsReadOnly() {

@@ -96,22 +96,4 @@ std::optional<Image> renderToRGB(const Image& in, const ColorSpace& target, QStr
     return Image(*px, target);
 }
 
-std::optional<Image> renderLoadedToRGB(const vips::VImage& loaded, const ColorSpace& target, QString* error) {
-    ensureVips();
-    if (!checkSides(loaded, error)) return std::nullopt;
-    auto px = ops::guarded(
-        [&] {
-            QByteArray icc;
-            if (vips_image_get_typeof(loaded.get_image(), kIccField)) {
-                size_t len = 0;
-                const void* data = loaded.get_blob(kIccField, &len);
-                icc = QByteArray(static_cast<const char*>(data), qsizetype(len));
-            }
-            return render(loaded, icc, target);
-        },
-        error);
-    if (!px) return std::nullopt;
-    return Image(*px, target);
-}
-
 } // namespace imaging

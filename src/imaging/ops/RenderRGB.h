@@ -16,9 +16,4 @@ namespace imaging {
 
 std::optional<Image> renderToRGB(const Image& in, const ColorSpace& target, QString* error = nullptr);
 
-// A decoded file's pixels (any depth, grey/RGB/CMYK, with its embedded profile in the vips
-// header when it has one) as an Image in the target space: used for watermark pictures.
-std::optional<Image> renderLoadedToRGB(const vips::VImage& loaded, const ColorSpace& target,
-                                       QString* error = nullptr);
-
 } // namespace imaging

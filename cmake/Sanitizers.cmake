@@ -19,4 +19,9 @@ if(VANTRELL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
     add_compile_definitions(VANTRELL_ADDRESS_SANITIZER=1)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC 12's bounds analysis of the instrumented code warns of paths the size checks
+        # before each read rule out (a QByteArray's shared empty buffer): noise, not findings.
+        add_compile_options(-Wno-array-bounds)
+    endif()
 endif()

@@ -8,6 +8,7 @@
 # VANTRELL_RUNNER=path/to/vantrell-run times that runner (another build) instead of building ./build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/photo.sh
 count=${1:-40}
 size=${2:-4000x3000}
 w=${size%x*}
@@ -26,15 +27,7 @@ mkdir -p "$work/src"
 echo "making $count photo-like ${w}x${h} JPEGs with Exif and an sRGB profile..."
 for i in $(seq 1 "$count"); do
     f="$work/src/photo_$(printf %03d "$i").jpg"
-    # Smooth colour fields plus fine texture: compresses and resamples like a photograph.
-    vips perlin "$work/r.v" "$w" "$h" --cell-size $((200 + i)) --seed "$i"
-    vips perlin "$work/g.v" "$w" "$h" --cell-size $((320 + i)) --seed $((i + 100))
-    vips perlin "$work/b.v" "$w" "$h" --cell-size $((450 + i)) --seed $((i + 200))
-    vips gaussnoise "$work/n.v" "$w" "$h" --sigma 6
-    vips bandjoin "$work/r.v $work/g.v $work/b.v" "$work/rgb.v"
-    vips linear "$work/rgb.v" "$work/lin.v" "110 100 90" "128 120 110"
-    vips add "$work/lin.v" "$work/n.v" "$work/sum.v"
-    vips cast "$work/sum.v" "$work/u.v" uchar
+    photo_pixels "$work" "$w" "$h" "$i" "$work/u.v"
     vips jpegsave "$work/u.v" "$f" --Q 92 --profile srgb
     exiv2 -M"set Exif.Image.Make Vantrell" -M"set Exif.Image.Model Bench" \
           -M"set Exif.Photo.DateTimeOriginal 2024:05:0$((i % 9 + 1)) 12:00:00" \

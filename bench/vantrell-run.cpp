@@ -10,6 +10,7 @@
 #include "batch/GlobalProperties.h"
 #include "engine/SettingsFields.h"
 #include "engine/encoderEngine.h"
+#include "imaging/DecoderIsolation.h"
 #include "imaging/ImageSource.h"
 
 #include <QDir>
@@ -234,6 +235,8 @@ int main(int argc, char** argv) {
         }
     }
     out << "converted " << converted << ", failed " << failed << "\n";
+    // The decoder helpers end with the runner (their time counts as its children's).
+    imaging::stopDecoderHelpers();
     // The checks that drive the runner read failures from its lines: 0 means the run ended.
     return 0;
 }

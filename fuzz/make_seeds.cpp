@@ -58,6 +58,15 @@ bool save(const vips::VImage& im, const QString& path, vips::VOption* options = 
     return true;
 }
 
+// Formats only ImageMagick's own tool writes here: from a PNG of the picture.
+bool viaConvert(const vips::VImage& im, const QString& path) {
+    const QString png = path + ".png";
+    save(im, png);
+    const bool ok = tool("convert", {png, path});
+    QFile::remove(png);
+    return ok;
+}
+
 // A small planar TIFF in tiles, one plane per sample: the page only our own reader decodes.
 bool planarTiff(const QString& path, const vips::VImage& rgb) {
     TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
@@ -210,20 +219,8 @@ int main(int argc, char** argv) {
     attempt("light.hdr", [&](const QString& p) { return save(rgb.cast(VIPS_FORMAT_FLOAT) / 255, p); });
     attempt("sky.fits", [&](const QString& p) { return save(grey.cast(VIPS_FORMAT_FLOAT), p); });
     attempt("picture.jxl", [&](const QString& p) { return save(rgb, p); });
-    attempt("picture.exr", [&](const QString& p) {
-        const QString png = p + ".png";
-        save(rgb, png);
-        const bool ok = tool("convert", {png, p});
-        QFile::remove(png);
-        return ok;
-    });
-    attempt("icon.ico", [&](const QString& p) {
-        const QString png = p + ".png";
-        save(rgba, png);
-        const bool ok = tool("convert", {png, p});
-        QFile::remove(png);
-        return ok;
-    });
+    attempt("picture.exr", [&](const QString& p) { return viaConvert(rgb, p); });
+    attempt("icon.ico", [&](const QString& p) { return viaConvert(rgba, p); });
     attempt("camera.dng", [&](const QString& p) {
         fixtures::CfaDng dng;
         dng.width = 32;

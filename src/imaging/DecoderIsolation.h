@@ -19,7 +19,7 @@ struct DecoderLimits {
     // The address space of one helper; 0: half the machine's memory, at least 2 GiB. (Builds with
     // the address sanitizer set none: it reserves terabytes of address space.)
     qint64 memoryBytes = 0;
-    // Helpers at once (one decode each); 0: one per processor, at most 8.
+    // Helpers at once (one decode each); 0: one per processor, at most 16.
     int processes = 0;
 };
 

@@ -90,7 +90,7 @@ qint64 memoryLimit(const DecoderLimits& l) {
 
 int processLimit(const DecoderLimits& l) {
     if (l.processes > 0) return l.processes;
-    return std::clamp(QThread::idealThreadCount(), 1, 8);
+    return std::clamp(QThread::idealThreadCount(), 1, 16);
 }
 
 QString helperBeside() {

@@ -1,7 +1,6 @@
 #include "app/QuickLookPanel.h"
 
-#include "imaging/Image.h"
-#include "imaging/ops/QtBridge.h"
+#include "imaging/UprightDecode.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,8 +8,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QtConcurrent>
-
-#include <vips/vips8>
 
 namespace {
 const QColor kBackground(30, 30, 32);
@@ -93,22 +90,15 @@ void QuickLookPanel::load() {
 }
 
 QuickLookPanel::Result QuickLookPanel::loadPreview(const QString& path, QSize box) {
-    imaging::ensureVips();
     Result r;
     if (box.isEmpty()) return r;
-    try {
-        // thumbnail shrinks on load, turns the picture upright and brings it to sRGB.
-        vips::VImage img = vips::VImage::thumbnail(path.toUtf8().constData(), box.width(),
-                                                   vips::VImage::option()
-                                                       ->set("height", box.height())
-                                                       ->set("size", VIPS_SIZE_DOWN)
-                                                       ->set("export_profile", "srgb"));
-        if (img.interpretation() != VIPS_INTERPRETATION_sRGB &&
-            img.interpretation() != VIPS_INTERPRETATION_B_W)
-            img = img.colourspace(VIPS_INTERPRETATION_sRGB);
-        r.image = imaging::qImageFromVips(img, &r.error);
-    } catch (const vips::VError& e) {
-        r.error = QString::fromUtf8(e.what()).trimmed();
+    // The engine's own decode: upright, reduced on load, and contained against faulty decoders.
+    if (const auto pic = imaging::loadUpright(path, box, &r.error)) {
+        const QImage shown = imaging::screenImage(pic->image, &r.error);
+        if (!shown.isNull())
+            r.image = shown.width() > box.width() || shown.height() > box.height()
+                          ? shown.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                          : shown;
     }
     if (r.image.isNull() && r.error.isEmpty()) r.error = QStringLiteral("The picture cannot be shown.");
     return r;

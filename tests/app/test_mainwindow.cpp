@@ -459,6 +459,10 @@ private Q_SLOTS:
         const auto fits =
             QuickLookPanel::loadPreview(makeJpeg(dir.path(), "big.jpg", 900, 300), QSize(400, 300));
         QCOMPARE(fits.image.size(), QSize(400, 133));
+        // A name that looks like loader options is still just a name.
+        const QString bracketed = dir.path() + "/shot[Q=5].jpg";
+        QVERIFY(QFile::rename(makeJpeg(dir.path(), "shot.jpg", 90, 30), bracketed));
+        QCOMPARE(QuickLookPanel::loadPreview(bracketed, QSize(400, 300)).image.size(), QSize(90, 30));
     }
 };
 

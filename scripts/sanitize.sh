@@ -3,16 +3,20 @@
 # runs every test there. Memory errors and undefined behaviour fail the test they happen in; leaks
 # are reported at each program's end. Suppressions (tests/sanitizers/) name only faults inside the
 # system libraries, each with its reason.
-#   bash scripts/sanitize.sh [ctest options...]      e.g. -R test_badinput
+#   [JOBS=N] bash scripts/sanitize.sh [ctest options...]      e.g. -R test_badinput
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs=$(nproc)
-# Sanitized tests take several times the memory: not more side by side than the machine carries.
+# Sanitized compilers and tests take several times the memory: not more side by side than the
+# machine carries (about 2 GB each), nor than JOBS=N when that is given.
+jobs=${JOBS:-$(nproc)}
+mem_jobs=$(( $(awk '/^MemTotal:/ {print $2}' /proc/meminfo) / (2 * 1024 * 1024) ))
+[ "$mem_jobs" -lt 1 ] && mem_jobs=1
+[ "$jobs" -gt "$mem_jobs" ] && jobs=$mem_jobs
 [ "$jobs" -gt 8 ] && jobs=8
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRELL_SANITIZE=ON >/dev/null
 # The build runs our own generators: their leaks at exit are not what this step is about.
-ASAN_OPTIONS=detect_leaks=0 cmake --build build-sanitize -j "$(nproc)"
+ASAN_OPTIONS=detect_leaks=0 cmake --build build-sanitize -j "$jobs"
 
 # Full stacks (the system libraries have no frame pointers), so suppressions can name the frame.
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0"

@@ -1,6 +1,7 @@
 #include "imaging/AtomicFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
@@ -45,17 +46,20 @@ bool isTemporaryName(const char* name) {
     return true;
 }
 
+// Held while a folder is cleared and while a temporary file is made and locked: a file of this
+// process is never seen by a clearing before it is locked, whichever thread makes it.
+std::mutex& creationMutex() {
+    static std::mutex m;
+    return m;
+}
+
 // Removes the temporary files in folder that no writer holds: their writer was killed or crashed
 // (a lock ends with its process). Once per folder and process: later runs clear what this one
-// leaves, and a folder of many outputs is not listed again for each one.
+// leaves, and a folder of many outputs is not listed again for each one. Under creationMutex().
 void clearLeftovers(const QString& folder) {
-    static std::mutex m;
     static QSet<QString> cleared;
-    {
-        std::lock_guard lock(m);
-        if (cleared.contains(folder)) return;
-        cleared.insert(folder);
-    }
+    if (cleared.contains(folder)) return;
+    cleared.insert(folder);
     const QByteArray native = QFile::encodeName(folder);
     const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return;
@@ -76,6 +80,30 @@ void clearLeftovers(const QString& folder) {
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+// A new temporary file under path, open and locked; -1 with errno set when none was made
+// (EEXIST: the name is taken). Where the file system allows, the file is made unnamed, locked,
+// then given its name, so a clearing in another program never sees it unlocked.
+int createLocked(const QString& folder, const QByteArray& path) {
+    const int unnamed = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0) {
+        ::flock(unnamed, LOCK_EX | LOCK_NB);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return unnamed;
+        const int code = errno;
+        ::close(unnamed);
+        if (code == EEXIST) {
+            errno = code;
+            return -1;
+        }
+        // Otherwise (no /proc to link through, say) it is made by name.
+    }
+    // O_EXCL: never reuse or follow an existing name; mode 0666 leaves the rest to the umask.
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
 }
 
 } // namespace
@@ -103,6 +131,7 @@ bool AtomicFile::create(QString* error) {
     if (info.isDir())
         return fail(QStringLiteral("“%1” is a folder, not a file.").arg(QDir::toNativeSeparators(final_)));
 
+    const std::lock_guard guard(creationMutex());
     clearLeftovers(folder);
     // Hidden, and short enough for NAME_MAX whatever the final name's length.
     const QString stem = QStringLiteral(".") + info.fileName().left(96) + QLatin1String(kMarker);
@@ -111,12 +140,9 @@ bool AtomicFile::create(QString* error) {
             folder + QLatin1Char('/') + stem +
             QString::number(QRandomGenerator::global()->generate64() & 0xffffffffffull, 36) +
             QLatin1String(kSuffix);
-        const QByteArray native = QFile::encodeName(candidate);
-        // O_EXCL: never reuse or follow an existing name; mode 0666 leaves the rest to the umask.
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The lock is held until commit or discard: a file nobody holds was left by a run that died.
+        const int fd = createLocked(folder, QFile::encodeName(candidate));
         if (fd >= 0) {
-            // Held until commit or discard: a file nobody holds was left by a run that died.
-            ::flock(fd, LOCK_EX | LOCK_NB);
             lock_ = fd;
             temp_ = candidate;
             return true;

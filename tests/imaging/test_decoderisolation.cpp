@@ -16,6 +16,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <thread>
@@ -90,21 +91,39 @@ QByteArray pnm(int w, int h, const QByteArray& fault = {}) {
     return b;
 }
 
+// The fields of a /proc/.../stat file after the program's name: state, parent, ...; empty when
+// gone.
+QList<QByteArray> processStat(const QString& statFile) {
+    QFile stat(statFile);
+    if (!stat.open(QIODevice::ReadOnly)) return {};
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
 // Our helper processes, by their parent.
 QList<pid_t> ourHelpers() {
     QList<pid_t> found;
-    const QString me = QString::number(::getpid());
+    const QByteArray me = QByteArray::number(::getpid());
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool isPid = false;
         const pid_t pid = entry.toInt(&isPid);
         if (!isPid) continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (rest.size() > 1 && rest[1] == me.toLatin1()) found << pid;
+        const QList<QByteArray> fields = processStat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (fields.size() > 1 && fields[1] == me) found << pid;
     }
     return found;
+}
+
+// A killed process has ended, its descriptors closed, once every thread of it has: its first
+// thread turns zombie while the others may still be ending.
+bool ended(pid_t pid) {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QList<QByteArray> fields =
+            processStat(tasks + QLatin1Char('/') + tid + QStringLiteral("/stat"));
+        if (!fields.isEmpty() && fields[0] != "Z" && fields[0] != "X") return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -296,7 +315,8 @@ void TestDecoderIsolation::helperKilledWhileIdle() {
     QVERIFY(!helpers.isEmpty());
     for (pid_t pid : helpers)
         ::kill(pid, SIGKILL);
-    QTest::qWait(100);
+    // A helper still dying would take the request and fail it: the case here is one already dead.
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(helpers.cbegin(), helpers.cend(), ended), 60000);
     QString err;
     QVERIFY2(ImageSource(path).createImageAtIndex(0, &err), qPrintable(err));
 }

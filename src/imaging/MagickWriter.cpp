@@ -53,6 +53,9 @@ std::optional<QByteArray> encodeWithMagick(const vips::VImage& pixels, const Mag
         image.depth(deep ? 16 : 8);
         // A true-colour type stops the savers from choosing a palette for images with few colours.
         image.type(bands == 4 ? Magick::TrueColorMatteType : Magick::TrueColorType);
+        // Rows come top first. Without saying so the TGA saver writes them in that order but marks
+        // the file bottom-up, so every reader shows the picture upside down.
+        image.orientation(Magick::TopLeftOrientation);
         image.resolutionUnits(Magick::PixelsPerInchResolution);
         image.density(Magick::Geometry(size_t(std::lround(options.dpiX)), size_t(std::lround(options.dpiY))));
         // Geometry holds whole numbers: put the exact density on the image the savers read.

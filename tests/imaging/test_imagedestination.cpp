@@ -127,6 +127,13 @@ void TestImageDestination::writesEveryFormat() {
             QString::fromUtf8(run("convert", {path, "-format", "%[pixel:p{30,10}]", "info:"}));
         QVERIFY2(pixel.contains("255,255,255") || pixel == "white", qPrintable(pixel));
     }
+    // Upright as a reader shows it (green grows downwards): a TGA once came out upside down.
+    const QStringList rows =
+        QString::fromUtf8(run("convert", {path + "[0]", "-auto-orient", "-format",
+                                          "%[fx:int(255*p{2,1}.g)] %[fx:int(255*p{2,21}.g)]", "info:"}))
+            .split(' ');
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(rows[0].toInt() + 100 < rows[1].toInt(), qPrintable(rows.join(' ')));
     if (type == Type::JPEG2000 || type == Type::PNG || type == Type::TIFF) {
         const QString header = QString::fromUtf8(run("vipsheader", {path}));
         QVERIFY2(header.contains(QStringLiteral("uchar, %1 bands").arg(alpha ? 4 : 3)), qPrintable(header));

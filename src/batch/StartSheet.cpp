@@ -268,6 +268,10 @@ bool StartSheet::openForBatch(QWidget* parent, int count) {
     }
     state_ = State::Ready;
     show();
+    // Above its window whatever was raised meanwhile (a drop brings the main window forward):
+    // left below it, the modal sheet would block every click without being seen.
+    raise();
+    activateWindow();
     PushButton1->setText("Convert");
     ProgressLabrl->clear();
     ProgressLabrl1->clear();

@@ -287,7 +287,9 @@ void MainWindow::Event_Open() {
     ShellLinks::Preferences_Load();
     if (settings) {
         const double left = Left() + Width() / 2.0 - settings->width() / 2.0;
-        settings->move(qRound(left), Top() + 70);
+        // 70 below the top of the content, as the window's top is counted under its title bar
+        // and toolbar: counted from the frame, the panel covered Image Settings and Convert.
+        settings->move(qRound(left), geometry().y() + chromeHeight() + 70);
     }
     ShellLinks::updateCountCanvas();
     GlobalProperties::setLevels(engine::LevelsRanges{});

@@ -126,10 +126,13 @@ private Q_SLOTS:
         // Centred on the screen.
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 1);
-        // The settings window exists, hidden, centred on the main window 70 pixels below its top.
+        // The settings window exists, hidden, centred on the main window 70 pixels below the top
+        // of its content, clear of the toolbar.
         SettingsWindow* s = SettingsWindow::existing();
         QVERIFY(s && !s->isVisible());
-        QCOMPARE(s->y(), w->Top() + 70);
+        // Placed before the first layout, from the bars' size hints: within the layout's spacing.
+        QVERIFY(qAbs(s->y() - (w->centralWidget()->mapToGlobal(QPoint(0, 0)).y() + 70)) <= 2);
+        QVERIFY(s->y() >= w->MainToolbar()->mapToGlobal(QPoint(0, w->MainToolbar()->height())).y());
         QVERIFY(qAbs((s->x() + s->width() / 2.0) - (w->Left() + w->Width() / 2.0)) <= 1);
         // Its resize and crop controls start off.
         for (const char* name : {"encodeWidth", "encodeUnit", "encodeCropPosX", "encodeScaleProportioneel"})
@@ -161,7 +164,8 @@ private Q_SLOTS:
         QCOMPARE(QSize(w->Width(), w->Height()), QSize(900, 520));
         QCOMPARE(QPoint(w->Left(), w->Top()), QPoint(30, 80));
         SettingsWindow* s = SettingsWindow::existing();
-        QCOMPARE(s->y(), 80 + 70);
+        QVERIFY(qAbs(s->y() - (w->centralWidget()->mapToGlobal(QPoint(0, 0)).y() + 70)) <= 2);
+        QVERIFY(s->y() > 80 + 70); // under the menus and toolbar
         QVERIFY(qAbs((s->x() + s->width() / 2.0) - (30 + 900 / 2.0)) <= 1);
     }
 

@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
     main->ZoomSlider()->setValue(50);
     waitFor(firstScreen, 120000);
 
-    // The image-info popup of the second photo.
+    // The image-info popup of the second photo, selected by the double click as a user's is.
+    browser->setCurrentIndex(model->index(1));
     const QPoint cell = browser->visualRect(model->index(1)).center();
     const QPoint inMain = main->mapFromGlobal(browser->viewport()->mapToGlobal(cell));
     main->Event_MouseMove(inMain.x(), inMain.y());
@@ -210,9 +211,13 @@ int main(int argc, char** argv) {
     worstBatch = std::max(worstBatch, stall.take());
     std::printf("batch of %d files: %lld ms, converted %d, longest stall %lld ms\n", main->files()->count(),
                 batch.elapsed(), GlobalProperties::fototeller.load(), worstBatch);
-    bar->setValue(bar->maximum());
+    if (BatchReport* report = BatchReport::current()) {
+        shoot(report, out + "/batch-report.png");
+        report->accept();
+    }
+    // The top of the list once the report is closed: the damaged file unmarked among the marked.
+    bar->setValue(0);
     waitFor(firstScreen, 120000);
     shoot(main, out + "/browser-ready.png");
-    if (BatchReport* report = BatchReport::current()) shoot(report, out + "/batch-report.png");
     return 0;
 }

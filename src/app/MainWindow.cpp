@@ -2,6 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "app/DesignedLayout.h"
+#include "app/DropScan.h"
 #include "app/FileList.h"
 #include "app/MainMenu.h"
 #include "app/MainWindowPaint.h"
@@ -316,6 +317,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    // The program waits for its worker threads as it ends: a folder still being scanned would
+    // keep it from ending until the whole folder was read.
+    if (dropScan_) dropScan_->cancel();
     Event_Close();
 }
 

@@ -264,8 +264,16 @@ private Q_SLOTS:
     }
 
     // The label counts the files found so far while a long scan runs; the window may go away
-    // in the middle of a scan.
+    // in the middle of a scan, and closing it (which ends the program) stops the scan, so the
+    // program need not read the whole folder before it ends. Closing comes last: it leaves the
+    // program quitting.
+    void progressLabelAndClosingDuringAScan_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("the window deleted") << false;
+        QTest::newRow("the window closed") << true;
+    }
     void progressLabelAndClosingDuringAScan() {
+        QFETCH(bool, closed);
         QTemporaryDir big;
         photofixtures::writeFolder(big.filePath("Roll"), 300, 32, 24);
         MainWindow* w = MainWindow::existing();
@@ -279,6 +287,15 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(w->files()->count(), 300);
         QVERIFY(sendDrop(w, mime.get()));
+        if (closed) {
+            QVERIFY(w->close());
+            QCOMPARE(apptest::quitCodes(), QList<int>{0});
+            QTRY_VERIFY(!w->dropScan()->isRunning());
+            QVERIFY(!w->dragndropTimer()->isActive());
+            QTest::qWait(50);
+            QCOMPARE(w->files()->count(), 300);
+            return;
+        }
         delete w; // the scan stops and is waited for
         QVERIFY(!MainWindow::existing());
     }

@@ -4,6 +4,7 @@
 // GUI thread was kept from its event loop meanwhile. Run by hand (not part of the tests):
 //   build/bench/browser-bench [--photos N] [--size WxH] [--scan N] [--dir FOLDER]
 // FOLDER keeps the generated photos between runs (made when missing).
+#include "DropEvents.h"
 #include "PhotoFixtures.h"
 
 #include "StallMeter.h"
@@ -133,14 +134,10 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         auto* browser = qobject_cast<MyIKImageBrowserViewMBS*>(main->Imagebrowser());
         StallMeter stall;
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(scanDir)});
-        QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(main, &enter);
-        QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        std::unique_ptr<QMimeData> mime(droptest::filesMime({scanDir}));
         QElapsedTimer t;
         t.start();
-        QCoreApplication::sendEvent(main, &drop);
+        droptest::sendDrop(main, mime.get(), QPoint(300, 300));
         spin([&] { return browser->model()->rowCount() > 0; });
         const qint64 listed = t.elapsed();
         // Until the first screen of thumbnails is there.

@@ -2,13 +2,13 @@
 // and the drop handler with its refusals, its guard against a second drop during a scan, its
 // progress label and what it hands to the file list.
 #include "AppTestUtil.h"
+#include "DropEvents.h"
 #include "PhotoFixtures.h"
 
 #include "app/DropScan.h"
 #include "batch/StartSheet.h"
 #include "imaging/PdfDocument.h"
 
-#include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QStackedWidget>
@@ -36,26 +36,8 @@ QVector<DroppedItem> items(const QString& root, const QStringList& names) {
     return out;
 }
 
-// A drag that enters the window and is dropped on it, as the system delivers one: the drop goes
-// to the widget that took the drag's entry.
-bool sendDrop(MainWindow* w, QMimeData* mime) {
-    const QPoint at(200, 200);
-    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &drop);
-    return drop.isAccepted();
-}
-
-QMimeData* filesMime(const QStringList& paths) {
-    auto* mime = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& p : paths)
-        urls << QUrl::fromLocalFile(p);
-    mime->setUrls(urls);
-    return mime;
-}
+using droptest::filesMime;
+using droptest::sendDrop;
 
 QStringList listed(MainWindow* w) {
     QStringList out;

@@ -5,6 +5,7 @@
 // format and size (upright photos too), carry the watermark, the entries read "Ready", and the
 // damaged file is reported and stays in the list, unmarked, its file untouched.
 #include "AppTestUtil.h"
+#include "DropEvents.h"
 #include "PhotoFixtures.h"
 
 #include "app/BatchEnd.h"
@@ -93,14 +94,9 @@ private Q_SLOTS:
         // The drop.
         MainWindow* w = apptest::freshWindow();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(roll)});
+        std::unique_ptr<QMimeData> mime(droptest::filesMime({roll}));
         const QPoint at = w->CodecPanel()->mapTo(w, w->CodecPanel()->rect().center());
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &drop);
+        QVERIFY(droptest::sendDrop(w, mime.get(), at));
         QTRY_COMPARE(w->files()->count(), 8);
         QTRY_COMPARE(w->CodecPanel()->currentIndex(), 1);
         auto* browser = qobject_cast<MyIKImageBrowserViewMBS*>(w->Imagebrowser());

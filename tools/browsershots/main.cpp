@@ -25,6 +25,7 @@
 #include "widgets/HUDPopupMenu.h"
 #include "widgets/HUDTextField.h"
 
+#include "app/DropEvents.h"    // tests/app
 #include "app/PhotoFixtures.h" // tests/app
 #include "app/StallMeter.h"    // tests/app
 
@@ -101,14 +102,10 @@ int main(int argc, char** argv) {
     StallMeter stall;
 
     // The drop, through the window's own event handler.
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(photos)});
-    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(main, &enter);
-    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    std::unique_ptr<QMimeData> mime(droptest::filesMime({photos}));
     QElapsedTimer scan;
     scan.start();
-    QCoreApplication::sendEvent(main, &drop);
+    droptest::sendDrop(main, mime.get(), QPoint(400, 300));
     waitFor([&] { return main->files()->count() > 0; }, 600000);
     std::printf("scan of %d files: %lld ms, longest stall %lld ms\n", main->files()->count(), scan.elapsed(),
                 stall.take());

@@ -27,10 +27,10 @@ using namespace imaging;
 
 namespace {
 
-#ifdef VANTRELL_ADDRESS_SANITIZER
-constexpr bool kAddressSanitizer = true;
+#if defined(VANTRELL_ADDRESS_SANITIZER) || defined(VANTRELL_THREAD_SANITIZER)
+constexpr bool kSanitized = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitized = false;
 #endif
 
 QByteArray adobeRgbProfile() {
@@ -245,7 +245,7 @@ void TestDecoderIsolation::faultsCostOneFile() {
     QFETCH(QByteArray, fault);
     QFETCH(bool, headerReads);
     QFETCH(QString, why);
-    if (fault == "runaway" && kAddressSanitizer) QSKIP("the address sanitizer's builds set no memory limit");
+    if (fault == "runaway" && kSanitized) QSKIP("sanitized builds set no memory limit");
     // A short deadline only where a hang must meet it: a busy (or sanitized) machine is slow to
     // start a helper.
     useFaultyHelper(fault.startsWith("hang") ? 4000 : 30000);

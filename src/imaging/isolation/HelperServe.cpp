@@ -27,16 +27,18 @@ namespace imaging::detail {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+// The address and thread sanitizers reserve terabytes of address space for their shadow memory:
+// under them an address-space limit would stop every helper.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerShadow = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerShadow = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizerShadow = false;
 #endif
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizerShadow = false;
 #endif
 
 void setLimits(qint64 memory) {
@@ -49,7 +51,7 @@ void setLimits(qint64 memory) {
         r.rlim_cur = r.rlim_max;
         ::setrlimit(RLIMIT_FSIZE, &r);
     }
-    if (memory > 0 && !kAddressSanitizer) {
+    if (memory > 0 && !kSanitizerShadow) {
         r.rlim_cur = r.rlim_max = rlim_t(memory);
         ::setrlimit(RLIMIT_AS, &r);
     }

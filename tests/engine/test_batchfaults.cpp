@@ -145,6 +145,17 @@ QList<int> processesTagged(const QByteArray& tag) {
     return found;
 }
 
+// Every thread of pid has stopped (or it is gone): nothing of it runs until it is continued.
+bool allThreadsStopped(pid_t pid) {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray text = readFile(tasks + "/" + tid + "/stat");
+        const QByteArray state = text.mid(text.lastIndexOf(')') + 2, 1);
+        if (!state.isEmpty() && state != "T" && state != "t" && state != "Z" && state != "X") return false;
+    }
+    return true;
+}
+
 QString runnerPath() {
     return qEnvironmentVariable("VANTRELL_BINARY_DIR") + "/bench/vantrell-run";
 }
@@ -427,15 +438,23 @@ void TestBatchFaults::killedMidWriteThenRunAgain() {
     QProcess first;
     start(first);
     QVERIFY(first.waitForStarted());
-    // Wait until a write is under way (after at least one file is done), then kill.
+    // Wait until a write is under way (after at least one file is done), then kill. The runner is
+    // stopped while it is looked at: a write seen in progress could otherwise end before the kill.
     QDeadlineTimer deadline(120000);
     bool caught = false;
     while (!deadline.hasExpired() && first.state() == QProcess::Running) {
+        const pid_t pid = pid_t(first.processId());
+        if (pid <= 0) break;
+        ::kill(pid, SIGSTOP);
+        QDeadlineTimer halt(10000);
+        while (!allThreadsStopped(pid) && !halt.hasExpired())
+            QThread::msleep(1);
         if (!leftovers(out).isEmpty() && QDir(out).entryList(QDir::Files).size() >= 2) {
-            ::kill(pid_t(first.processId()), SIGKILL);
+            ::kill(pid, SIGKILL);
             caught = true;
             break;
         }
+        ::kill(pid, SIGCONT);
         QThread::msleep(2);
     }
     first.waitForFinished(30000);

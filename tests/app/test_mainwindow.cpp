@@ -208,7 +208,9 @@ private Q_SLOTS:
         w->PopupTimer()->setInterval(20);
         w->PopupTimer()->setSingleShot(false);
         w->PopupTimer()->start();
-        QTest::qWait(100);
+        // Its first timeout stops it, however late a busy machine lets it come.
+        QTRY_VERIFY(!w->PopupTimer()->isActive());
+        QTest::qWait(60);
         QVERIFY(!w->PopupTimer()->isActive());
     }
 

@@ -3,6 +3,7 @@
 #include "app/FileTypes1.h"
 #include "app/MainWindow.h"
 #include "app/Vantrell.h"
+#include "batch/GlobalProperties.h"
 #include "batch/BatchLinks.h"
 #include "editors/EditorLinks.h"
 #include "imaging/Image.h"
@@ -33,7 +34,11 @@ int _Main(int argc, char** argv) {
     editors::installLinks();
     preview::installLinks();
     MainWindow::instance();
-    return app.exec();
+    const int code = app.exec();
+    // A stopped batch may still be finishing its files when the window closes: its thread ends
+    // before the application and the program's statics it uses are torn down.
+    GlobalProperties::endEngine();
+    return code;
 }
 
 } // namespace StartUp

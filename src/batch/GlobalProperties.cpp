@@ -59,4 +59,10 @@ void setDateValue(const QDateTime& value) {
 // has begun to run, which may be later.
 bool engineAlive() { return encoder && (encoder->isRunning() || encoder->isAlive()); }
 
+void endEngine() {
+    if (!encoder) return;
+    cancelProcess = true;
+    encoder->wait();
+}
+
 } // namespace GlobalProperties

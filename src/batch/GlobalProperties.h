@@ -75,5 +75,8 @@ inline imaging::Image Histimg;
 // True from an engine's start until its thread has finished (not merely until isConverting
 // clears): while true no second engine may start and no file-list entry may be removed.
 bool engineAlive();
+// Cancels the batch, if one runs, and returns once its thread has ended: the files in work are
+// finished first. For the program's end, before the state and libraries the engine uses go.
+void endEngine();
 
 } // namespace GlobalProperties

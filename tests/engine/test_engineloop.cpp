@@ -8,7 +8,10 @@
 
 #include <vips/vips8>
 
+#include <atomic>
+#include <chrono>
 #include <semaphore>
+#include <thread>
 
 namespace {
 
@@ -196,6 +199,33 @@ private Q_SLOTS:
         QVERIFY(e->wait(60000));
         QVERIFY(!GlobalProperties::engineAlive());
         QVERIFY(e->processDone);
+        GlobalProperties::encoder.reset();
+        GlobalProperties::cancelProcess = false;
+    }
+
+    // What the program does at its end: a batch stopped just before the window closed finishes
+    // the file in work, starts no other, and its thread has ended when endEngine returns.
+    void endingTheProgramWaitsForTheFileInWork() {
+        QTemporaryDir src;
+        FileList list;
+        list.append(makeSources(src.path(), 3));
+        auto e = makeEngine(&list);
+        e->jobCount = 1;
+        std::atomic<bool> inWork{false};
+        e->onWorkerStarted = [&](int) {
+            inWork = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        GlobalProperties::encoder = e;
+        GlobalProperties::cancelProcess = false;
+        e->start();
+        QTRY_VERIFY(inWork.load());
+        GlobalProperties::endEngine();
+        QVERIFY(e->isFinished());
+        QVERIFY(e->processDone);
+        QCOMPARE(e->outcomes().size(), 1);
+        QVERIFY(e->outcomes()[0].ok);
+        QCOMPARE(QDir(outPath()).entryList(QDir::Files), QStringList{"01.png"});
         GlobalProperties::encoder.reset();
         GlobalProperties::cancelProcess = false;
     }

@@ -19,6 +19,9 @@ if(VANTRELL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
     add_compile_definitions(VANTRELL_ADDRESS_SANITIZER=1)
+    # Line tables are all a report needs; full debug info would make every instrumented test
+    # binary some 140 MB, too much disk for building them all.
+    add_compile_options(-g1)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         # GCC 12's bounds analysis of the instrumented code warns of paths the size checks
         # before each read rule out (a QByteArray's shared empty buffer): noise, not findings.

@@ -101,7 +101,7 @@ private Q_SLOTS:
         broken_ = tmp_.filePath("IMG_0001.jpg");
         QFile f(broken_);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\xff\xd8\xff\xe0 not the rest of a JPEG", 30));
+        f.write(QByteArray("\xff\xd8\xff\xe0 not the rest of a JPEG"));
         QVERIFY(!photo_.isEmpty() && !tall_.isEmpty());
     }
 

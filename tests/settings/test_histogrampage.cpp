@@ -249,7 +249,7 @@ void TestHistogramPage::unreadableImageSaysWhy() {
     const QString broken = dir_.filePath("DSC_0001.jpg");
     QFile f(broken);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\xff\xd8\xff\xe0 not a picture after all", 30));
+    f.write(QByteArray("\xff\xd8\xff\xe0 not a picture after all"));
     f.close();
     open(broken);
     settingstest::Messages shown;

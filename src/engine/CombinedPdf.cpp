@@ -32,6 +32,7 @@ PdfPage makePdfPage(const EngineSettings& s, const FileContext& ctx, const QStri
     imaging::ImageSource src(source);
     FileWork work;
     work.levels = ctx.levels;
+    work.mayStream = true;
     imaging::Image image;
     platform::DictionaryRef props;
     // Only Scale runs on pages; scale to fit leaves their size alone.
@@ -44,6 +45,10 @@ PdfPage makePdfPage(const EngineSettings& s, const FileContext& ctx, const QStri
     // Pages get no transparency removal, no scale to fit, no levels and no colour-space rule.
     if (s.encodeResolution == 1)
         image = DoScaling(s, work, image, whole(Val(s.encodeWidth)), whole(Val(s.encodeHeight)));
+    if (!settleStreamed(work, &image)) {
+        result.reason = work.fatal;
+        return page;
+    }
     if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
         image = DoRotate(s, work, image);
     if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 
@@ -91,14 +92,19 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
     QString err;
     const QSize atLeast = decodeSizeNeeded(s, resizeMode, width, height, work, *props);
     const bool reduced = work.scale < 1.0 && atLeast.isValid();
+    // A resize that reads the whole picture once, top to bottom, comes first: the decode can
+    // stream into it, as a thumbnailer's does, instead of holding the full-size picture.
+    bool streamed = false;
+    const bool mayStream = work.mayStream && work.scale == 1.0 && atLeast.isValid();
     // Upright before any step: sizes, crop edges, watermark corners, turns and mirrors then
     // mean what the user sees.
-    auto decoded = imaging::decodeUpright(src, 0, atLeast, &err);
+    auto decoded = imaging::decodeUpright(src, 0, atLeast, &err, mayStream ? &streamed : nullptr);
     if (!decoded) {
         *reason = err.isEmpty() ? QStringLiteral("cannot decode the image") : err;
         return false;
     }
     *image = *decoded;
+    work.streamingFrom = streamed ? QFileInfo(src.path()).fileName() : QString();
     if (reduced && QSize(image->width(), image->height()) != atLeast) {
         // Exactly at the scale, as the steps take it; the file's own size stays known.
         auto exact = imaging::stretch(image->pixels(), atLeast.width(), atLeast.height(), &err);
@@ -109,6 +115,19 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
         *image = imaging::withSourcePixelSize(image->withPixels(*exact), imaging::uprightPixelSize(*props));
     }
     return true;
+}
+
+bool settleStreamed(FileWork& work, imaging::Image* image) {
+    if (work.streamingFrom.isEmpty()) return true;
+    const QString name = std::exchange(work.streamingFrom, QString());
+    try {
+        *image = image->withPixels(image->pixels().copy_memory());
+        return true;
+    } catch (const vips::VError& e) {
+        vips_error_clear();
+        work.fatal = QStringLiteral("Cannot decode \"%1\": %2").arg(name, QString::fromUtf8(e.what()).trimmed());
+        return false;
+    }
 }
 
 // Reads the working values of Kcolorprofile, KColorModel and dpi from the first image's properties.
@@ -175,6 +194,7 @@ imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, F
     if (s.encodeResolution == 3)
         image = DoScalingtoFit(s, work, image, whole(Val(s.encoderencodeWidth)),
                                whole(Val(s.encoderencodeHeight)));
+    if (!settleStreamed(work, &image)) return image;
     if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
         image = DoRotate(s, work, image);
     if (!all) return DoCrop(s, work, imaging::CIImage::fromImage(image)).toImage();
@@ -211,6 +231,7 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     imaging::ImageSource src(source);
     FileWork work;
     work.levels = ctx.levels;
+    work.mayStream = true;
     imaging::Image image;
     DictionaryRef props;
     if (!readSource(s, s.encodeResolution, s.encoderencodeWidth, s.encoderencodeHeight, src, work, &props,

@@ -135,6 +135,12 @@ struct FileWork {
     double scale = 1.0;
     // Whether Scale to Fit may sound its alert; the live preview runs the steps silently.
     bool alertAllowed = true;
+    // Set by the batch: a picture that a first resize reduces may stream from its file into that
+    // resize (readSource), so no worker holds a full-size picture.
+    bool mayStream = false;
+    // The source's file name while its pixels still stream from the file; the steps take them
+    // into memory after the resize (settleStreamed).
+    QString streamingFrom;
 };
 
 // A size in the engine's pixels as the working picture at work.scale has it: itself at 1,

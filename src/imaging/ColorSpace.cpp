@@ -2,7 +2,10 @@
 
 #include <lcms2.h>
 
+#include <QHash>
+
 #include <memory>
+#include <mutex>
 
 namespace imaging {
 
@@ -91,8 +94,9 @@ QString iccDescription(const QByteArray& icc) {
     return describe(p.get());
 }
 
-bool iccIsUsable(const QByteArray& icc) {
-    if (icc.size() < 128) return false;
+namespace {
+
+bool buildsTransform(const QByteArray& icc) {
     silenceLcms();
     Profile p(cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size())));
     if (!p) return false;
@@ -117,6 +121,25 @@ bool iccIsUsable(const QByteArray& icc) {
     if (!t) return false;
     cmsDeleteTransform(t);
     return true;
+}
+
+} // namespace
+
+bool iccIsUsable(const QByteArray& icc) {
+    if (icc.size() < 128) return false;
+    // The photos of one batch carry the same few profiles, and building a transform costs about
+    // as much as a tenth of a photo's decode: each profile is tried once.
+    static std::mutex lock;
+    static QHash<QByteArray, bool> known;
+    {
+        std::lock_guard guard(lock);
+        if (const auto it = known.constFind(icc); it != known.constEnd()) return *it;
+    }
+    const bool usable = buildsTransform(icc);
+    std::lock_guard guard(lock);
+    if (known.size() >= 64) known.clear(); // a bound for runs over many differently profiled files
+    known.insert(icc, usable);
+    return usable;
 }
 
 ColorSpace ColorSpace::fromIcc(const QByteArray& icc) {

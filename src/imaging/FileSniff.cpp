@@ -265,7 +265,8 @@ bool jpegLooksComplete(const QString& path) {
     }
     if (scan < 0) return false; // the file ends before its image data
     const QByteArrayView rest(reinterpret_cast<const char*>(data + scan), size - scan);
-    return rest.indexOf(QByteArrayView("\xFF\xD9", 2)) >= 0;
+    // From the end, where the end marker normally is: no need to read the whole file.
+    return rest.lastIndexOf(QByteArrayView("\xFF\xD9", 2)) >= 0;
 }
 
 } // namespace

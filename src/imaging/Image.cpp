@@ -5,6 +5,27 @@
 
 namespace imaging {
 
+namespace {
+
+// vips sizes the line caches of streamed decodes from its tile height (128 lines, so 768 lines of
+// the full-width picture at one thread). The engine streams one picture per core: 32-line tiles
+// keep that cache a quarter the size. Results do not change; vips only cuts its work differently.
+// The setting is reachable only through vips' own option parser.
+void setStripHeight() {
+    GOptionContext* context = g_option_context_new(nullptr);
+    GOptionGroup* group = g_option_group_new("vips", "", "", nullptr, nullptr);
+    vips_add_option_entries(group);
+    g_option_context_set_main_group(context, group);
+    char arg0[] = "vantrell", arg1[] = "--vips-tile-height=32";
+    char* args[] = {arg0, arg1, nullptr};
+    char** argv = args;
+    int argc = 2;
+    g_option_context_parse(context, &argc, &argv, nullptr);
+    g_option_context_free(context);
+}
+
+} // namespace
+
 void ensureVips() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -14,6 +35,7 @@ void ensureVips() {
         // The engine and the tests run many small images one after another: keep vips' operation
         // cache small so memory follows the batch, not its history.
         vips_cache_set_max(100);
+        setStripHeight();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "imaging/Metadata_p.h"
 #include "imaging/PropertyKeys.h"
 #include "imaging/VipsLoad_p.h"
+#include "imaging/isolation/Isolation_p.h"
 
 #include <QFileInfo>
 
@@ -196,7 +197,15 @@ struct ImageSource::Impl {
     }
     // shrink: JPEG's reduction while decoding; atLeast: the smallest size a reader of ours may
     // decode to (invalid for the full size).
-    std::optional<Image> decode(int index, int shrink, QSize atLeast, QString* error) const;
+    std::optional<Image> decode(int index, int shrink, QSize atLeast, QString* error,
+                                bool* streamed = nullptr) const;
+    // Whether an image vips' loader opened may be left in the file for its reader to decode once,
+    // top to bottom: the mainstream loaders in this process stream. The readers of ours and the
+    // helper process hand over decoded pixels anyway.
+    bool streams(int index) const {
+        return index == 0 && !detail::decodesInHelper(loader) &&
+               (type == Type::JPEG || type == Type::PNG || type == Type::TIFF);
+    }
 };
 
 ImageSource::ImageSource(const QString& path) : d(std::make_unique<Impl>()) {
@@ -412,16 +421,18 @@ std::optional<Image> ImageSource::createImageAtIndex(int index, QString* error) 
 }
 
 std::optional<Image> ImageSource::createReducedImageAtIndex(int index, int minWidth, int minHeight,
-                                                            QString* error) const {
+                                                            QString* error, bool* streamed) const {
     int shrink = 1;
     if (isValid() && index == 0 && d->type == Type::JPEG &&
         d->first->interpretation() != VIPS_INTERPRETATION_CMYK && d->first->bands() != 4)
         shrink = jpegShrink(d->first->width(), d->first->height(), minWidth, minHeight);
     const QSize atLeast = d->extra ? QSize(std::max(1, minWidth), std::max(1, minHeight)) : QSize();
-    return d->decode(index, shrink, atLeast, error);
+    return d->decode(index, shrink, atLeast, error, streamed);
 }
 
-std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLeast, QString* error) const {
+std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLeast, QString* error,
+                                               bool* streamed) const {
+    if (streamed) *streamed = false;
     const auto fail = [&](const QString& text) -> std::optional<Image> {
         if (error) *error = text;
         return std::nullopt;
@@ -435,17 +446,20 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLe
     try {
         QString err;
         // A fresh load each time: the header image of index 0 stays cheap for property reads.
-        // Sequential: the pixels are read once, into memory, just below.
+        // Sequential: the pixels are read once, top to bottom.
         detail::LoadOptions options;
         options.sequential = true;
         options.shrink = shrink;
         std::optional<vips::VImage> im;
+        bool vipsLoader = false;
         if (extra)
             im = detail::extraDecode(*extra, path, index, atLeast, &err);
         else if (type == Type::TIFF && detail::tiffPageNeedsExtraReader(path, index))
             im = detail::extraDecode(detail::ExtraReader::TiffPlanar, path, index, {}, &err);
-        else
+        else {
             im = detail::openWithLoader(loader, path, index, &err, options);
+            vipsLoader = true;
+        }
         if (!im) return fail(QStringLiteral("Cannot read \"%1\": %2").arg(name, err));
         const qint64 w = im->width(), h = im->height();
         if (!detail::decodableSize(w, h))
@@ -453,13 +467,19 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLe
         if (shrink > 1) {
             const int fullW = first->width(), fullH = first->height();
             if (w != reducedSide(fullW, shrink) || h != reducedSide(fullH, shrink))
-                return decode(index, 1, {}, error); // not the reduction asked for: take the full size
+                return decode(index, 1, {}, error, streamed); // not the reduction asked for: take the full size
         }
         bool madeSRGB = false;
         vips::VImage pixels = toStepPixels(*im, &madeSRGB);
         // Decode now, once: a damaged file fails here with a message rather than in a later step,
         // and the steps (several passes, rotations, picture conversions) read memory, not the file.
-        pixels = pixels.copy_memory();
+        // A caller that reads the pixels once, in order, takes them as they stream instead.
+        if (streamed && vipsLoader && streams(index)) {
+            *streamed = true;
+            pixels = pixels.copy(); // a header of its own for the fields below, not the loader's
+        } else {
+            pixels = pixels.copy_memory();
+        }
         const QSize full = firstSize();
         if ((shrink > 1 || atLeast.isValid()) && index == 0 &&
             QSize(pixels.width(), pixels.height()) != full) {

@@ -48,8 +48,12 @@ public:
     // decoded (by 2, 4 or 8: the decoder's own block average, far cheaper than decoding it all)
     // as far as both sides stay at least minWidth x minHeight. Anything else comes at full size.
     // The file's own size stays known to sourcePixelSize().
+    // With streamed given, the first image of a JPEG, PNG or TIFF that vips decodes in this
+    // process may come with its pixels still in the file (*streamed is then true): they are decoded
+    // once, top to bottom, by whatever first reads them, which must read them in that order (a
+    // resize does) and take a damaged file's error there. A full-size picture is then never held.
     std::optional<Image> createReducedImageAtIndex(int index, int minWidth, int minHeight,
-                                                   QString* error = nullptr) const;
+                                                   QString* error = nullptr, bool* streamed = nullptr) const;
 
 private:
     struct Impl;

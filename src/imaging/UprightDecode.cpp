@@ -26,12 +26,15 @@ QSize uprightPixelSize(const platform::DictionaryRef& props) {
     return orientationSwapsSides(orientationOf(props)) ? QSize(h, w) : QSize(w, h);
 }
 
-std::optional<Image> decodeUpright(const ImageSource& src, int index, QSize atLeast, QString* error) {
+std::optional<Image> decodeUpright(const ImageSource& src, int index, QSize atLeast, QString* error,
+                                   bool* streamed) {
+    if (streamed) *streamed = false;
     const int orientation = orientationOf(src.propertiesAtIndex(index));
     // The decoder reduces the stored frame: ask for the sides as they are stored.
     if (atLeast.isValid() && orientationSwapsSides(orientation)) atLeast.transpose();
     std::optional<Image> decoded =
-        atLeast.isValid() ? src.createReducedImageAtIndex(index, atLeast.width(), atLeast.height(), error)
+        atLeast.isValid() ? src.createReducedImageAtIndex(index, atLeast.width(), atLeast.height(), error,
+                                                          orientation == 1 ? streamed : nullptr)
                           : src.createImageAtIndex(index, error);
     if (!decoded || orientation == 1) return decoded;
     auto upright = applyOrientation(decoded->pixels(), orientation, error);

@@ -29,8 +29,10 @@ QSize uprightPixelSize(const platform::DictionaryRef& props);
 // or grey JPEG is reduced while it is decoded as far as both upright sides stay at least that
 // large (see ImageSource::createReducedImageAtIndex); sourcePixelSize() of the result is then
 // the upright size in the file. nullopt with *error when the image cannot be decoded.
+// streamed: as for ImageSource::createReducedImageAtIndex, for a picture stored upright (a turn
+// reads its pixels in another order).
 std::optional<Image> decodeUpright(const ImageSource& src, int index, QSize atLeast = {},
-                                   QString* error = nullptr);
+                                   QString* error = nullptr, bool* streamed = nullptr);
 
 // One call for the windows: opens the file, reads its first image's properties and decodes that
 // image upright (reduced on load as above when atLeast is valid).

@@ -181,6 +181,19 @@ imaging::Image runFilterChain(const EngineSettings& s, FileWork& work, const ima
     return out.toImage();
 }
 
+// Whether a step after the resize reads the picture: a turn reads it out of order, the others
+// may read it more than once. Without one, a streamed picture can stream on into the writer.
+static bool stepsAfterResize(const EngineSettings& s, const FileContext& ctx, FileWork work,
+                             const imaging::Image& image, const DictionaryRef& props) {
+    const QString exifDate =
+        s.encodeTextWatermark && s.encodeaddWatermarkDate ? exifDateOriginal(props) : QString();
+    return s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror ||
+           (ctx.histrogramIniDone && !work.levels.isNeutral()) || s.encodeAutoLevel ||
+           chosenWatermark(s, exifDate) != WatermarkKind::None ||
+           cropRequest(s, work, image.width(), image.height()).applies ||
+           filtersRun(s, ctx.IsOSLion, ctx.IsOSMavericks);
+}
+
 imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, FileWork& work,
                               const imaging::Image& decoded, const DictionaryRef& props,
                               PictureStepsRun run) {
@@ -194,7 +207,7 @@ imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, F
     if (s.encodeResolution == 3)
         image = DoScalingtoFit(s, work, image, whole(Val(s.encoderencodeWidth)),
                                whole(Val(s.encoderencodeHeight)));
-    if (!settleStreamed(work, &image)) return image;
+    if ((!all || stepsAfterResize(s, ctx, work, image, props)) && !settleStreamed(work, &image)) return image;
     if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
         image = DoRotate(s, work, image);
     if (!all) return DoCrop(s, work, imaging::CIImage::fromImage(image)).toImage();
@@ -249,6 +262,12 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     }
 
     image = processPicture(s, ctx, work, image, props);
+    // Still streaming from the source: JPEG, PNG and TIFF writers read it once, top to bottom, so
+    // the decode, resize and encode run as one stream. The other writers take it from memory.
+    const bool streamsIntoWriter = !work.streamingFrom.isEmpty() && (typeIdentifier == imaging::Type::JPEG ||
+                                                                    typeIdentifier == imaging::Type::PNG ||
+                                                                    typeIdentifier == imaging::Type::TIFF);
+    if (!streamsIntoWriter) settleStreamed(work, &image);
     if (!work.fatal.isEmpty()) {
         result.reason = work.fatal;
         return result;
@@ -325,6 +344,10 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     if (!dest.finalize()) {
         result.reason =
             dest.error().isEmpty() ? QStringLiteral("the output could not be written") : dest.error();
+        // A damaged source fails only while the writer reads it: say so, as a decode in memory would.
+        QString decodeError;
+        if (streamsIntoWriter && !src.createImageAtIndex(0, &decodeError) && !decodeError.isEmpty())
+            result.reason = decodeError;
         return result;
     }
     result.ok = true;

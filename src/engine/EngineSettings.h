@@ -138,8 +138,8 @@ struct FileWork {
     // Set by the batch: a picture that a first resize reduces may stream from its file into that
     // resize (readSource), so no worker holds a full-size picture.
     bool mayStream = false;
-    // The source's file name while its pixels still stream from the file; the steps take them
-    // into memory after the resize (settleStreamed).
+    // The source's file name while its pixels still stream from the file; they come into memory
+    // after the resize (settleStreamed) unless they stream on into the writer.
     QString streamingFrom;
 };
 

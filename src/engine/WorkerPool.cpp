@@ -11,7 +11,7 @@
 
 namespace engine {
 
-WorkerPool::WorkerPool(int workers) {
+WorkerPool::WorkerPool(int workers) : asked_(std::max(1, workers)) {
     threads_.reserve(size_t(std::max(1, workers)));
     try {
         for (int i = 0; i < std::max(1, workers); ++i)
@@ -41,6 +41,7 @@ void WorkerPool::submit(std::function<void()> job) {
 }
 
 void WorkerPool::work() {
+    int done = 0;
     for (;;) {
         std::function<void()> job;
         {
@@ -55,8 +56,11 @@ void WorkerPool::work() {
 #if defined(__GLIBC__)
         // A file's pictures are freed in pieces across the shared malloc arenas; handing the
         // free pages back after each file keeps a long batch at the peak of a short one
-        // (measured: 1,000 files otherwise peaked about a tenth above 40).
-        malloc_trim(0);
+        // (measured: 1,000 files otherwise peaked about a tenth above 40). A lone worker's file
+        // runs on all of vips' threads, which reuse those pages for the next file: handing them
+        // back after every file cost a sixth of the batch's time (the pages fault in again), so
+        // it hands them back every eighth file.
+        if (asked_ > 1 || ++done % 8 == 0) malloc_trim(0);
 #endif
     }
     vips_thread_shutdown();

@@ -35,6 +35,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
+    int asked_ = 1; // set before any worker starts
     std::vector<std::thread> threads_;
 };
 

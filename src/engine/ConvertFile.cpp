@@ -125,7 +125,8 @@ bool settleStreamed(FileWork& work, imaging::Image* image) {
         return true;
     } catch (const vips::VError& e) {
         vips_error_clear();
-        work.fatal = QStringLiteral("Cannot decode \"%1\": %2").arg(name, QString::fromUtf8(e.what()).trimmed());
+        work.fatal =
+            QStringLiteral("Cannot decode \"%1\": %2").arg(name, QString::fromUtf8(e.what()).trimmed());
         return false;
     }
 }
@@ -265,8 +266,8 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     // Still streaming from the source: JPEG, PNG and TIFF writers read it once, top to bottom, so
     // the decode, resize and encode run as one stream. The other writers take it from memory.
     const bool streamsIntoWriter = !work.streamingFrom.isEmpty() && (typeIdentifier == imaging::Type::JPEG ||
-                                                                    typeIdentifier == imaging::Type::PNG ||
-                                                                    typeIdentifier == imaging::Type::TIFF);
+                                                                     typeIdentifier == imaging::Type::PNG ||
+                                                                     typeIdentifier == imaging::Type::TIFF);
     if (!streamsIntoWriter) settleStreamed(work, &image);
     if (!work.fatal.isEmpty()) {
         result.reason = work.fatal;
@@ -346,6 +347,7 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
             dest.error().isEmpty() ? QStringLiteral("the output could not be written") : dest.error();
         // A damaged source fails only while the writer reads it: say so, as a decode in memory would.
         QString decodeError;
+        vips_error_clear(); // the writer's lines would be read back as the decoder's
         if (streamsIntoWriter && !src.createImageAtIndex(0, &decodeError) && !decodeError.isEmpty())
             result.reason = decodeError;
         return result;

@@ -123,7 +123,8 @@ struct ChainStep {
 };
 
 const ChainStep kChain[] = {
-    {false, [](Settings s, Flags f) { return f.mavericks && s.encodePhotoEffect >= 1 && s.encodePhotoEffect <= 8; },
+    {false,
+     [](Settings s, Flags f) { return f.mavericks && s.encodePhotoEffect >= 1 && s.encodePhotoEffect <= 8; },
      [](Settings s, CIImage& cur, FileWork& work) { photoEffect(cur, s.encodePhotoEffect, work); }},
     {false,
      [](Settings s, Flags) {
@@ -297,7 +298,8 @@ CIImage DoFilter(const EngineSettings& s, FileWork& work, const CIImage& in, boo
 
 bool filtersRun(const EngineSettings& s, bool IsOSLion, bool IsOSMavericks) {
     const ChainFlags flags{IsOSLion, IsOSMavericks};
-    return std::any_of(std::begin(kChain), std::end(kChain), [&](const ChainStep& step) { return step.runs(s, flags); });
+    return std::any_of(std::begin(kChain), std::end(kChain),
+                       [&](const ChainStep& step) { return step.runs(s, flags); });
 }
 
 bool filtersNeedFullSize(const EngineSettings& s, bool IsOSLion, bool IsOSMavericks) {

@@ -466,8 +466,9 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLe
             return fail(QStringLiteral("\"%1\" is too large (%2 x %3 pixels).").arg(name).arg(w).arg(h));
         if (shrink > 1) {
             const int fullW = first->width(), fullH = first->height();
+            // Not the reduction asked for: take the full size.
             if (w != reducedSide(fullW, shrink) || h != reducedSide(fullH, shrink))
-                return decode(index, 1, {}, error, streamed); // not the reduction asked for: take the full size
+                return decode(index, 1, {}, error, streamed);
         }
         bool madeSRGB = false;
         vips::VImage pixels = toStepPixels(*im, &madeSRGB);

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <system_error>
 
-#if defined(__GLIBC__)
+// Under the address and thread sanitizers their allocator holds the memory, not glibc's: trimming
+// glibc's arenas frees nothing there, and workers that trim first set glibc's allocator up side by
+// side, which it does not survive (it crashed reading a half-made arena).
+#if defined(__GLIBC__) && !defined(VANTRELL_ADDRESS_SANITIZER) && !defined(VANTRELL_THREAD_SANITIZER)
+#define VANTRELL_TRIM_MALLOC 1
 #include <malloc.h>
 #endif
 
@@ -53,7 +57,7 @@ void WorkerPool::work() {
         }
         job();
         vips_thread_shutdown();
-#if defined(__GLIBC__)
+#if defined(VANTRELL_TRIM_MALLOC)
         // A file's pictures are freed in pieces across the shared malloc arenas; handing the
         // free pages back after each file keeps a long batch at the peak of a short one
         // (measured: 1,000 files otherwise peaked about a tenth above 40). A lone worker's file

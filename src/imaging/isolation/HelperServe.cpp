@@ -27,18 +27,19 @@ namespace imaging::detail {
 
 namespace {
 
-// The address and thread sanitizers reserve terabytes of address space for their shadow memory:
-// under them an address-space limit would stop every helper.
+// Under the address and thread sanitizers their shadow memory takes terabytes of address space,
+// so an address-space limit would stop every helper, and their allocator holds the memory, not
+// glibc's, so trimming glibc's arenas would free nothing.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizerShadow = true;
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitizerShadow = true;
+constexpr bool kSanitized = true;
 #else
-constexpr bool kSanitizerShadow = false;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr bool kSanitizerShadow = false;
+constexpr bool kSanitized = false;
 #endif
 
 void setLimits(qint64 memory) {
@@ -51,7 +52,7 @@ void setLimits(qint64 memory) {
         r.rlim_cur = r.rlim_max;
         ::setrlimit(RLIMIT_FSIZE, &r);
     }
-    if (memory > 0 && !kSanitizerShadow) {
+    if (memory > 0 && !kSanitized) {
         r.rlim_cur = r.rlim_max = rlim_t(memory);
         ::setrlimit(RLIMIT_AS, &r);
     }
@@ -220,7 +221,7 @@ void serve(int socket, const HelperHooks& hooks) {
         im.reset();
         vips_error_clear();
         // What a large picture took goes back to the system before the next file.
-        ::malloc_trim(0);
+        if (!kSanitized) ::malloc_trim(0);
     }
 }
 

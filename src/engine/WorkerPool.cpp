@@ -45,7 +45,7 @@ void WorkerPool::submit(std::function<void()> job) {
 }
 
 void WorkerPool::work() {
-    int done = 0;
+    [[maybe_unused]] int done = 0; // files done, for a lone worker's trim every eighth
     for (;;) {
         std::function<void()> job;
         {

@@ -13,13 +13,7 @@ using namespace engine;
 
 namespace {
 
-// Smooth colour with fine noise on top: resamples and compresses like a photograph.
-vips::VImage photoLike(int w, int h) {
-    vips::VImage noise = vips::VImage::gaussnoise(w, h, vips::VImage::option()->set("sigma", 6.0));
-    vips::VImage im = fixtures::gradient(w, h).cast(VIPS_FORMAT_FLOAT) * 0.8 + 25 + noise;
-    return im.cast(VIPS_FORMAT_UCHAR)
-        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-}
+using fixtures::photoLike;
 
 // As the bench makes them: JPEG with vips' own sRGB profile, which is not byte for byte ours.
 QString photoJpeg(const QString& path, int w, int h) {

@@ -15,12 +15,8 @@ using namespace engine;
 
 namespace {
 
-// Smooth colour with fine noise: resamples like a photograph, and no two neighbours are alike.
 vips::VImage photoLike(int w, int h) {
-    vips::VImage noise = vips::VImage::gaussnoise(w, h, vips::VImage::option()->set("sigma", 8.0));
-    vips::VImage im = fixtures::gradient(w, h).cast(VIPS_FORMAT_FLOAT) * 0.8 + 25 + noise;
-    return im.cast(VIPS_FORMAT_UCHAR)
-        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    return fixtures::photoLike(w, h, 8.0);
 }
 
 // 16 bits with a soft alpha edge, as a scan or an export from an editor holds them.

@@ -59,6 +59,15 @@ inline vips::VImage gradient(int w, int h, int bands = 3) {
                                                                             : VIPS_INTERPRETATION_sRGB));
 }
 
+// Smooth colour with fine noise on top: resamples and compresses like a photograph, and no two
+// neighbours are alike.
+inline vips::VImage photoLike(int w, int h, double noise = 6.0) {
+    vips::VImage grain = vips::VImage::gaussnoise(w, h, vips::VImage::option()->set("sigma", noise));
+    vips::VImage im = gradient(w, h).cast(VIPS_FORMAT_FLOAT) * 0.8 + 25 + grain;
+    return im.cast(VIPS_FORMAT_UCHAR)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
 inline vips::VImage withProfile(const vips::VImage& im, const QByteArray& icc) {
     vips::VImage out = im.copy();
     vips_image_set_blob_copy(out.get_image(), VIPS_META_ICC_NAME, icc.constData(), size_t(icc.size()));

@@ -10,6 +10,7 @@
 #include "imaging/PropertyKeys.h"
 #include "imaging/UprightDecode.h"
 #include "imaging/ops/Stretch.h"
+#include "imaging/ops/Turn.h"
 
 #include <QFileInfo>
 
@@ -59,6 +60,18 @@ TrimVipsCache::~TrimVipsCache() {
     vips_cache_set_max(max);
 }
 
+// The upright size the resize step gives the picture when that step comes first and only
+// shrinks; invalid otherwise.
+static QSize shrinkingResize(const EngineSettings& s, int resizeMode, const QString& width,
+                             const QString& height, const FileWork& work, QSize upright) {
+    if (resizeMode != 1 && resizeMode != 3) return {};
+    const int W = upright.width(), H = upright.height();
+    FileWork probe = work; // the step itself settles the DPI and sounds the alert
+    const ScaleTarget t = scaleTarget(s, probe, W, H, whole(Val(width)), whole(Val(height)), resizeMode == 3);
+    if (t.skip || t.width < 1 || t.height < 1 || t.width > W || t.height > H) return {};
+    return QSize(int(t.width), int(t.height));
+}
+
 // The smallest size the resize step needs of the decoded picture (twice its target), when that
 // step comes first and only shrinks: the decoder may then skip the detail the resize would
 // average away. Invalid when the picture is needed at full size. Only transparency removal,
@@ -70,14 +83,68 @@ QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& w
     if (!upright.isValid()) return {};
     if (work.scale < 1.0)
         return QSize(int(atScale(upright.width(), work.scale)), int(atScale(upright.height(), work.scale)));
-    if (resizeMode != 1 && resizeMode != 3) return {};
-    const int W = upright.width(), H = upright.height();
-    FileWork probe = work; // the step itself settles the DPI and sounds the alert
-    const ScaleTarget t = scaleTarget(s, probe, W, H, whole(Val(width)), whole(Val(height)), resizeMode == 3);
-    if (t.skip || t.width < 1 || t.height < 1 || t.width > W || t.height > H) return {};
+    const QSize t = shrinkingResize(s, resizeMode, width, height, work, upright);
+    if (!t.isValid()) return {};
     // Twice the target: the decoder's block average alone is too sharp and aliases; the resize's
     // Lanczos kernel then does the last halving or more, as vips' own thumbnailer does.
-    return QSize(int(std::min<long long>(W, 2 * t.width)), int(std::min<long long>(H, 2 * t.height)));
+    return QSize(std::min(upright.width(), 2 * t.width()), std::min(upright.height(), 2 * t.height()));
+}
+
+// With several threads reading a streamed picture, vips puts black in place of the rows its decoder
+// failed on and may then report no error. Any such fault in the process since the stream began
+// sends the file to a decode in memory, which reports its damage or shows the fault was another's.
+static QString faultSince(const QString& path, quint64 faultsBefore) {
+    if (imaging::decodeFaults() == faultsBefore) return {};
+    const imaging::ImageSource again(path);
+    QString error;
+    if (again.createImageAtIndex(0, &error)) return {};
+    return error.isEmpty() ? QStringLiteral("cannot decode the image") : error;
+}
+
+// A picture stored turned (Orientation 2 to 8) whose first step is a shrinking resize: it streams
+// from its file into that resize on its stored frame, and only the reduced picture is turned.
+// A turn reads a picture out of order, so turning first would mean holding it whole, and turning
+// the full size costs as much as decoding it. The resize step then finds the picture at its
+// target already.
+static bool readTurnedAfterResize(imaging::ImageSource& src, int orientation, QSize atLeast, QSize target,
+                                  const DictionaryRef& props, imaging::Image* image, QString* reason) {
+    const bool swaps = imaging::orientationSwapsSides(orientation);
+    if (swaps) {
+        atLeast.transpose();
+        target.transpose();
+    }
+    QString err;
+    bool streamed = false;
+    const quint64 faultsBefore = imaging::decodeFaults();
+    auto stored = src.createReducedImageAtIndex(0, atLeast.width(), atLeast.height(), &err, &streamed);
+    if (!stored) {
+        *reason = err.isEmpty() ? QStringLiteral("cannot decode the image") : err;
+        return false;
+    }
+    auto reducedPixels = imaging::stretch(stored->pixels(), target.width(), target.height(), &err);
+    if (!reducedPixels) {
+        *reason = err;
+        return false;
+    }
+    try {
+        *reducedPixels = reducedPixels->copy_memory();
+    } catch (const vips::VError& e) {
+        vips_error_clear();
+        *reason = QStringLiteral("Cannot decode \"%1\": %2")
+                      .arg(QFileInfo(src.path()).fileName(), QString::fromUtf8(e.what()).trimmed());
+        return false;
+    }
+    if (const QString fault = streamed ? faultSince(src.path(), faultsBefore) : QString(); !fault.isEmpty()) {
+        *reason = fault;
+        return false;
+    }
+    auto upright = imaging::applyOrientation(*reducedPixels, orientation, &err);
+    if (!upright) {
+        *reason = err;
+        return false;
+    }
+    *image = imaging::withSourcePixelSize(stored->withPixels(*upright), imaging::uprightPixelSize(props));
+    return true;
 }
 
 bool readSource(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
@@ -96,6 +163,12 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
     // stream into it, as a thumbnailer's does, instead of holding the full-size picture.
     bool streamed = false;
     const bool mayStream = work.mayStream && work.scale == 1.0 && atLeast.isValid();
+    // Transparency removal, which comes before the resize, would then come after it.
+    if (mayStream && work.orientation != 1 && !s.encodeRemoveTransparency) {
+        const QSize target =
+            shrinkingResize(s, resizeMode, width, height, work, imaging::uprightPixelSize(*props));
+        return readTurnedAfterResize(src, work.orientation, atLeast, target, *props, image, reason);
+    }
     // Upright before any step: sizes, crop edges, watermark corners, turns and mirrors then
     // mean what the user sees.
     auto decoded = imaging::decodeUpright(src, 0, atLeast, &err, mayStream ? &streamed : nullptr);
@@ -104,7 +177,8 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
         return false;
     }
     *image = *decoded;
-    work.streamingFrom = streamed ? QFileInfo(src.path()).fileName() : QString();
+    work.streamingFrom = streamed ? src.path() : QString();
+    work.faultsBefore = imaging::decodeFaults();
     if (reduced && QSize(image->width(), image->height()) != atLeast) {
         // Exactly at the scale, as the steps take it; the file's own size stays known.
         auto exact = imaging::stretch(image->pixels(), atLeast.width(), atLeast.height(), &err);
@@ -119,16 +193,19 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
 
 bool settleStreamed(FileWork& work, imaging::Image* image) {
     if (work.streamingFrom.isEmpty()) return true;
-    const QString name = std::exchange(work.streamingFrom, QString());
+    const QString path = std::exchange(work.streamingFrom, QString());
     try {
         *image = image->withPixels(image->pixels().copy_memory());
-        return true;
     } catch (const vips::VError& e) {
         vips_error_clear();
-        work.fatal =
-            QStringLiteral("Cannot decode \"%1\": %2").arg(name, QString::fromUtf8(e.what()).trimmed());
+        work.fatal = QStringLiteral("Cannot decode \"%1\": %2")
+                         .arg(QFileInfo(path).fileName(), QString::fromUtf8(e.what()).trimmed());
         return false;
     }
+    const QString fault = faultSince(path, work.faultsBefore);
+    if (fault.isEmpty()) return true;
+    work.fatal = fault;
+    return false;
 }
 
 // Reads the working values of Kcolorprofile, KColorModel and dpi from the first image's properties.
@@ -182,19 +259,6 @@ imaging::Image runFilterChain(const EngineSettings& s, FileWork& work, const ima
     return out.toImage();
 }
 
-// Whether a step after the resize reads the picture: a turn reads it out of order, the others
-// may read it more than once. Without one, a streamed picture can stream on into the writer.
-static bool stepsAfterResize(const EngineSettings& s, const FileContext& ctx, FileWork work,
-                             const imaging::Image& image, const DictionaryRef& props) {
-    const QString exifDate =
-        s.encodeTextWatermark && s.encodeaddWatermarkDate ? exifDateOriginal(props) : QString();
-    return s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror ||
-           (ctx.histrogramIniDone && !work.levels.isNeutral()) || s.encodeAutoLevel ||
-           chosenWatermark(s, exifDate) != WatermarkKind::None ||
-           cropRequest(s, work, image.width(), image.height()).applies ||
-           filtersRun(s, ctx.IsOSLion, ctx.IsOSMavericks);
-}
-
 imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, FileWork& work,
                               const imaging::Image& decoded, const DictionaryRef& props,
                               PictureStepsRun run) {
@@ -208,7 +272,7 @@ imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, F
     if (s.encodeResolution == 3)
         image = DoScalingtoFit(s, work, image, whole(Val(s.encoderencodeWidth)),
                                whole(Val(s.encoderencodeHeight)));
-    if ((!all || stepsAfterResize(s, ctx, work, image, props)) && !settleStreamed(work, &image)) return image;
+    if (!settleStreamed(work, &image)) return image;
     if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
         image = DoRotate(s, work, image);
     if (!all) return DoCrop(s, work, imaging::CIImage::fromImage(image)).toImage();
@@ -263,12 +327,6 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     }
 
     image = processPicture(s, ctx, work, image, props);
-    // Still streaming from the source: JPEG, PNG and TIFF writers read it once, top to bottom, so
-    // the decode, resize and encode run as one stream. The other writers take it from memory.
-    const bool streamsIntoWriter = !work.streamingFrom.isEmpty() && (typeIdentifier == imaging::Type::JPEG ||
-                                                                     typeIdentifier == imaging::Type::PNG ||
-                                                                     typeIdentifier == imaging::Type::TIFF);
-    if (!streamsIntoWriter) settleStreamed(work, &image);
     if (!work.fatal.isEmpty()) {
         result.reason = work.fatal;
         return result;
@@ -345,11 +403,6 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     if (!dest.finalize()) {
         result.reason =
             dest.error().isEmpty() ? QStringLiteral("the output could not be written") : dest.error();
-        // A damaged source fails only while the writer reads it: say so, as a decode in memory would.
-        QString decodeError;
-        vips_error_clear(); // the writer's lines would be read back as the decoder's
-        if (streamsIntoWriter && !src.createImageAtIndex(0, &decodeError) && !decodeError.isEmpty())
-            result.reason = decodeError;
         return result;
     }
     result.ok = true;

@@ -32,16 +32,15 @@ QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& w
 // (to the typed width and height) allows. With work.scale below 1 the picture comes reduced to that scale of
 // its upright size in the file (which sourcePixelSize() keeps). With work.mayStream, a picture
 // the resize reduces may be left streaming from the file (work.streamingFrom): the resize must
-// then come first, and settleStreamed() after it unless a writer that reads the picture once,
-// top to bottom, comes next. False with *reason.
+// then come first, and settleStreamed() right after it. False with *reason.
 bool readSource(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
                 imaging::ImageSource& src, FileWork& work, platform::DictionaryRef* props,
                 imaging::Image* image, QString* reason);
 
-// A picture readSource left streaming from its file (work.streamingFrom) comes into memory,
-// once the resize has reduced it, for steps that may read it more than once or in another order.
-// False, with work.fatal set, when the file turns out damaged. True at once for pixels in memory
-// already.
+// A picture readSource left streaming from its file (work.streamingFrom) comes into memory once
+// the resize has reduced it: the later steps and the writers may read it more than once or in
+// another order. False, with work.fatal set, when the file turns out damaged. True at once for
+// pixels in memory already.
 bool settleStreamed(FileWork& work, imaging::Image* image);
 // Kcolorprofile, KColorModel and dpi from the first image's properties, with their fallbacks.
 void readWorkingValues(const platform::DictionaryRef& props, FileWork& work);

@@ -138,9 +138,10 @@ struct FileWork {
     // Set by the batch: a picture that a first resize reduces may stream from its file into that
     // resize (readSource), so no worker holds a full-size picture.
     bool mayStream = false;
-    // The source's file name while its pixels still stream from the file; they come into memory
-    // after the resize (settleStreamed) unless they stream on into the writer.
+    // The source's path while its pixels still stream from the file; they come into memory after
+    // the resize (settleStreamed). The decoder faults counted when the stream began.
     QString streamingFrom;
+    quint64 faultsBefore = 0;
 };
 
 // A size in the engine's pixels as the working picture at work.scale has it: itself at 1,

@@ -1,6 +1,10 @@
 #include "imaging/Image.h"
+#include "imaging/ImageSource.h"
 #include "imaging/Init.h"
 
+#include <QtGlobal>
+
+#include <atomic>
 #include <mutex>
 
 namespace imaging {
@@ -11,6 +15,14 @@ namespace {
 // the full-width picture at one thread). The engine streams one picture per core: 32-line tiles
 // keep that cache a quarter the size. Results do not change; vips only cuts its work differently.
 // The setting is reachable only through vips' own option parser.
+std::atomic<quint64> blackedTiles{0};
+
+// vips says so only in a warning, which still goes where warnings go.
+void countBlackedTiles(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (message && g_str_has_prefix(message, "error in tile")) ++blackedTiles;
+    g_log_default_handler(domain, level, message, nullptr);
+}
+
 void setStripHeight() {
     GOptionContext* context = g_option_context_new(nullptr);
     GOptionGroup* group = g_option_group_new("vips", "", "", nullptr, nullptr);
@@ -36,7 +48,12 @@ void ensureVips() {
         // cache small so memory follows the batch, not its history.
         vips_cache_set_max(100);
         setStripHeight();
+        g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, countBlackedTiles, nullptr);
     });
+}
+
+quint64 decodeFaults() {
+    return blackedTiles.load();
 }
 
 } // namespace imaging

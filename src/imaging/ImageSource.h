@@ -70,6 +70,11 @@ Image withTransposedSourceSize(const Image& image);
 // made after decoding), for sourcePixelSize().
 Image withSourcePixelSize(const Image& image, QSize source);
 
+// How many times, in this process, vips has put black in place of pixels its decoder failed to
+// give (it does so where several threads read a streamed picture, and may then report no error).
+// Any thread.
+quint64 decodeFaults();
+
 // True when an image loader takes the file (content-sniffed); CSV and matrix text files, which
 // vips also loads, do not count as pictures.
 bool isPictureFile(const QString& path);

@@ -1,7 +1,7 @@
-// A picture that a first resize reduces streams from its file through the resize (and on into a
-// JPEG, PNG or TIFF writer) instead of being decoded whole first: the pixels must be exactly
-// those of the decode in memory, and a file found damaged while it streams fails as a damaged
-// file does, leaving nothing in the output folder.
+// A picture that a first resize reduces streams from its file through the resize instead of being
+// decoded whole first: the pixels must be exactly those of the decode in memory, and a file found
+// damaged while it streams fails as a damaged file does (also where vips, reading with several
+// threads, would swallow the decoder's error), leaving nothing in the output folder.
 #include "engine/ConvertFile.h"
 #include "imaging/ImageSource.h"
 #include "imaging/SourceFixtures.h"
@@ -108,8 +108,7 @@ private Q_SLOTS:
     }
 
     // The damage lies past the first rows, so the resize has already read part of the picture
-    // when the decoder fails: into a writer that streams, into one that takes memory, and with
-    // a step after the resize.
+    // when the decoder fails; whatever the writer, and with a step after the resize.
     void damagedWhileStreaming_data() {
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("ext");

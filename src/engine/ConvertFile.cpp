@@ -259,6 +259,19 @@ imaging::Image runFilterChain(const EngineSettings& s, FileWork& work, const ima
     return out.toImage();
 }
 
+// Whether a step after the resize reads the picture: a turn reads it out of order, the others
+// may read it more than once. Without one, a streamed picture can stream on into the writer.
+static bool stepsAfterResize(const EngineSettings& s, const FileContext& ctx, FileWork work,
+                             const imaging::Image& image, const DictionaryRef& props) {
+    const QString exifDate =
+        s.encodeTextWatermark && s.encodeaddWatermarkDate ? exifDateOriginal(props) : QString();
+    return s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror ||
+           (ctx.histrogramIniDone && !work.levels.isNeutral()) || s.encodeAutoLevel ||
+           chosenWatermark(s, exifDate) != WatermarkKind::None ||
+           cropRequest(s, work, image.width(), image.height()).applies ||
+           filtersRun(s, ctx.IsOSLion, ctx.IsOSMavericks);
+}
+
 imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, FileWork& work,
                               const imaging::Image& decoded, const DictionaryRef& props,
                               PictureStepsRun run) {
@@ -272,7 +285,7 @@ imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, F
     if (s.encodeResolution == 3)
         image = DoScalingtoFit(s, work, image, whole(Val(s.encoderencodeWidth)),
                                whole(Val(s.encoderencodeHeight)));
-    if (!settleStreamed(work, &image)) return image;
+    if ((!all || stepsAfterResize(s, ctx, work, image, props)) && !settleStreamed(work, &image)) return image;
     if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
         image = DoRotate(s, work, image);
     if (!all) return DoCrop(s, work, imaging::CIImage::fromImage(image)).toImage();
@@ -327,6 +340,13 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     }
 
     image = processPicture(s, ctx, work, image, props);
+    // Still streaming from the source: JPEG, PNG and TIFF writers read it once, top to bottom, so
+    // decoding, resizing and encoding overlap as one stream. The other writers take it from memory.
+    const QString streamedFrom = work.streamingFrom;
+    const bool streamsIntoWriter = !streamedFrom.isEmpty() && (typeIdentifier == imaging::Type::JPEG ||
+                                                               typeIdentifier == imaging::Type::PNG ||
+                                                               typeIdentifier == imaging::Type::TIFF);
+    if (!streamsIntoWriter) settleStreamed(work, &image);
     if (!work.fatal.isEmpty()) {
         result.reason = work.fatal;
         return result;
@@ -338,6 +358,11 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     // Relabelling them here (with sRGB or a generic RGB) would shift every colour.
 
     imaging::ImageDestination dest(output, typeIdentifier, 1);
+    if (streamsIntoWriter) {
+        const quint64 faultsBefore = work.faultsBefore;
+        dest.setCheckBeforeCommit(
+            [streamedFrom, faultsBefore] { return faultSince(streamedFrom, faultsBefore); });
+    }
     if (s.copyEXIF) {
         if (isLossyExtension(outputExtension)) P->setValue(Key::LossyCompressionQuality, s.compressionValue);
         if (s.encodereChangeDate) {
@@ -403,6 +428,12 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     if (!dest.finalize()) {
         result.reason =
             dest.error().isEmpty() ? QStringLiteral("the output could not be written") : dest.error();
+        // A damaged source may fail only while the writer reads it: say so, as a decode in memory would.
+        QString decodeError;
+        vips_error_clear(); // the writer's lines would be read back as the decoder's
+        if (streamsIntoWriter && !imaging::ImageSource(streamedFrom).createImageAtIndex(0, &decodeError) &&
+            !decodeError.isEmpty())
+            result.reason = decodeError;
         return result;
     }
     result.ok = true;

@@ -123,7 +123,8 @@ struct ChainStep {
 };
 
 const ChainStep kChain[] = {
-    {false, [](Settings, Flags f) { return f.mavericks; },
+    {false,
+     [](Settings s, Flags f) { return f.mavericks && s.encodePhotoEffect >= 1 && s.encodePhotoEffect <= 8; },
      [](Settings s, CIImage& cur, FileWork& work) { photoEffect(cur, s.encodePhotoEffect, work); }},
     {false,
      [](Settings s, Flags) {
@@ -293,6 +294,12 @@ CIImage DoFilter(const EngineSettings& s, FileWork& work, const CIImage& in, boo
     for (const ChainStep& step : kChain)
         if (step.runs(s, flags)) step.apply(s, cur, work);
     return cur;
+}
+
+bool filtersRun(const EngineSettings& s, bool IsOSLion, bool IsOSMavericks) {
+    const ChainFlags flags{IsOSLion, IsOSMavericks};
+    return std::any_of(std::begin(kChain), std::end(kChain),
+                       [&](const ChainStep& step) { return step.runs(s, flags); });
 }
 
 bool filtersNeedFullSize(const EngineSettings& s, bool IsOSLion, bool IsOSMavericks) {

@@ -23,6 +23,9 @@ imaging::CIImage DoCrop(const EngineSettings& s, FileWork& work, const imaging::
 // would move. Only the picture at the engine's own size then shows them as written.
 bool filtersNeedFullSize(const EngineSettings& s, bool IsOSLion, bool IsOSMavericks);
 
+// True when any filter of the chain would run (the crop aside).
+bool filtersRun(const EngineSettings& s, bool IsOSLion, bool IsOSMavericks);
+
 // The crop rectangle in whole pixels, measured from the image's top-left corner, as the
 // settings ask for it before it is fitted to the image. Exposed for the tests and the preview.
 struct CropRequest {

@@ -235,6 +235,7 @@ struct ImageDestination::Impl {
     std::optional<Image> image;
     int imagesAdded = 0;
     bool finalized = false;
+    std::function<QString()> checkBeforeCommit;
     QString error;
 
     bool fail(const QString& message) {
@@ -256,6 +257,10 @@ ImageDestination::~ImageDestination() = default;
 
 QString ImageDestination::error() const {
     return d->error;
+}
+
+void ImageDestination::setCheckBeforeCommit(std::function<QString()> check) {
+    d->checkBeforeCommit = std::move(check);
 }
 
 void ImageDestination::setProperties(const platform::DictionaryRef& fileProperties) {
@@ -400,6 +405,8 @@ bool ImageDestination::finalize() {
             return d->fail(QStringLiteral("Cannot write the metadata of “%1”: %2")
                                .arg(QFileInfo(d->path).fileName(), message));
     }
+    if (d->checkBeforeCommit)
+        if (const QString why = d->checkBeforeCommit(); !why.isEmpty()) return d->fail(why);
     if (!file.commit(&message)) return d->fail(message);
     return true;
 }

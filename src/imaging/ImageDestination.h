@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace imaging {
@@ -30,6 +31,10 @@ public:
     // it goes out as it is stored, with the changes the properties make (see metadata::write).
     void addImageAndMetadata(const Image& image, const ImageMetadata& metadata,
                              const platform::DictionaryRef& properties);
+    // Run once the file is written, before it takes its final name: a reason given fails the
+    // write with it, and nothing is left (for pixels that streamed from a file as they were
+    // written, whose reader may find the file damaged only afterwards).
+    void setCheckBeforeCommit(std::function<QString()> check);
     // Encodes and writes; true when the file is complete under its final name.
     bool finalize();
     QString error() const;

@@ -11,10 +11,7 @@ namespace imaging {
 
 namespace {
 
-// vips sizes the line caches of streamed decodes from its tile height (128 lines, so 768 lines of
-// the full-width picture at one thread). The engine streams one picture per core: 32-line tiles
-// keep that cache a quarter the size. Results do not change; vips only cuts its work differently.
-// The setting is reachable only through vips' own option parser.
+// Tiles vips filled with black because their decoder failed (see decodeFaults()).
 std::atomic<quint64> blackedTiles{0};
 
 // vips says so only in a warning, which still goes where warnings go.
@@ -23,6 +20,10 @@ void countBlackedTiles(const gchar* domain, GLogLevelFlags level, const gchar* m
     g_log_default_handler(domain, level, message, nullptr);
 }
 
+// vips sizes the line caches of streamed decodes from its tile height (128 lines, so 768 lines of
+// the full-width picture at one thread). The engine streams one picture per core: 32-line tiles
+// keep that cache a quarter the size. Results do not change; vips only cuts its work differently.
+// The setting is reachable only through vips' own option parser.
 void setStripHeight() {
     GOptionContext* context = g_option_context_new(nullptr);
     GOptionGroup* group = g_option_group_new("vips", "", "", nullptr, nullptr);

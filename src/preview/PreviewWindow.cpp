@@ -9,6 +9,7 @@
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
 #include "widgets/HUDStyle.h"
+#include "widgets/SingleWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -23,14 +24,9 @@ namespace {
 const QColor kPanel(38, 38, 40);
 constexpr int kPadding = 6;
 
+using Single = widgets::SingleWindow<PreviewWindow>;
 QPointer<PreviewWindow>& current() {
-    static QPointer<PreviewWindow> w;
-    return w;
-}
-
-bool& quitting() {
-    static bool q = false;
-    return q;
+    return Single::current();
 }
 
 } // namespace
@@ -77,20 +73,7 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
 }
 
 PreviewWindow* PreviewWindow::instance() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        throw std::logic_error("the preview window is used on the GUI thread only");
-    if (current()) return current();
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
-            quitting() = true;
-            destroyInstance();
-        });
-    }
-    current() = new PreviewWindow;
-    return current();
+    return Single::get("the preview window is used on the GUI thread only", [] { return new PreviewWindow; });
 }
 
 PreviewWindow* PreviewWindow::existing() {
@@ -98,8 +81,7 @@ PreviewWindow* PreviewWindow::existing() {
 }
 
 void PreviewWindow::destroyInstance() {
-    delete current().data();
-    current() = nullptr;
+    Single::destroy();
 }
 
 PreviewWindow::PreviewWindow() : QWidget(nullptr) {
@@ -203,7 +185,7 @@ bool PreviewWindow::Event_CancelClose(bool appQuitting) {
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
-    if (Event_CancelClose(quitting() || Vantrell::isQuitting() || QCoreApplication::closingDown()))
+    if (Event_CancelClose(Single::quitting() || Vantrell::isQuitting() || QCoreApplication::closingDown()))
         event->ignore();
     else
         event->accept();

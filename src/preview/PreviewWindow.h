@@ -13,6 +13,8 @@
 
 #include "preview/PreviewRender.h"
 
+#include "widgets/SingleWindow.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -80,6 +82,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend struct widgets::SingleWindow<PreviewWindow>;
     PreviewWindow();
     ~PreviewWindow() override;
 

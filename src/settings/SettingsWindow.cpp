@@ -25,6 +25,7 @@
 #include "widgets/HUDSlider.h"
 #include "widgets/HUDTextField.h"
 #include "widgets/HistogramControl.h"
+#include "widgets/SingleWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -33,34 +34,16 @@
 #include <QThread>
 
 namespace {
-
+using Single = widgets::SingleWindow<SettingsWindow>;
 QPointer<SettingsWindow>& current() {
-    static QPointer<SettingsWindow> window;
-    return window;
+    return Single::current();
 }
-
-bool& quitting() {
-    static bool q = false;
-    return q;
-}
-
 } // namespace
 
 SettingsWindow* SettingsWindow::instance() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        throw std::logic_error("the settings window is used on the GUI thread only");
-    if (current()) return current();
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
-            quitting() = true;
-            destroyInstance();
-        });
-    }
-    new SettingsWindow; // registers itself as the instance before it makes its controls
-    return current();
+    // The window registers itself as the instance before it makes its controls.
+    return Single::get("the settings window is used on the GUI thread only",
+                       [] { return new SettingsWindow; });
 }
 
 SettingsWindow* SettingsWindow::existing() {
@@ -68,8 +51,7 @@ SettingsWindow* SettingsWindow::existing() {
 }
 
 void SettingsWindow::destroyInstance() {
-    delete current().data();
-    current() = nullptr;
+    Single::destroy();
 }
 
 const QStringList& SettingsWindow::roster() {
@@ -209,7 +191,7 @@ void SettingsWindow::Event_Open() {
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
-    if (Event_CancelClose(quitting() || Vantrell::isQuitting() || QCoreApplication::closingDown()))
+    if (Event_CancelClose(Single::quitting() || Vantrell::isQuitting() || QCoreApplication::closingDown()))
         event->ignore();
     else
         event->accept();

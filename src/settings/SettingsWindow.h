@@ -12,6 +12,8 @@
 
 #include "settings/SettingsControlList.h"
 
+#include "widgets/SingleWindow.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -99,6 +101,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend struct widgets::SingleWindow<SettingsWindow>;
     SettingsWindow();
     ~SettingsWindow() override;
 

@@ -3,6 +3,7 @@
 // in the middle of a write and run again. After each: no half-written file under a final name, no
 // source lost or changed, every failed file reported, and the batch goes on.
 
+#include "TestFiles.h"
 #include "app/FileList.h"
 #include "batch/GlobalProperties.h"
 #include "engine/encoderEngine.h"
@@ -22,23 +23,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using testfiles::digest;
+using testfiles::leftovers;
+
 namespace {
-
-QByteArray digest(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A photo-like picture: colour fields with fine grain, so its files are as large as a photo's.
 vips::VImage photo(int w, int h, int seed, bool alpha = false) {
@@ -67,17 +55,6 @@ void save(const vips::VImage& im, const QString& path) {
 // A portable pixmap that the faulty decoder helper crashes or hangs on.
 QByteArray faultyPnm(const QByteArray& fault) {
     return "P6\n# vantrell-test: " + fault + "\n4 4\n255\n" + QByteArray(48, '\x40');
-}
-
-// The writers' temporary files below folder.
-QStringList leftovers(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        if (f.endsWith(".part")) found << f;
-    }
-    return found;
 }
 
 // Every file under a final name in folder is a whole picture.
@@ -140,7 +117,7 @@ QList<int> processesTagged(const QByteArray& tag) {
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
         bool ok = false;
         const int pid = entry.toInt(&ok);
-        if (ok && readFile("/proc/" + entry + "/environ").contains(tag)) found << pid;
+        if (ok && testfiles::readAll("/proc/" + entry + "/environ").contains(tag)) found << pid;
     }
     return found;
 }
@@ -149,7 +126,7 @@ QList<int> processesTagged(const QByteArray& tag) {
 bool allThreadsStopped(pid_t pid) {
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
     for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QByteArray text = readFile(tasks + "/" + tid + "/stat");
+        const QByteArray text = testfiles::readAll(tasks + "/" + tid + "/stat");
         const QByteArray state = text.mid(text.lastIndexOf(')') + 2, 1);
         if (!state.isEmpty() && state != "T" && state != "t" && state != "Z" && state != "X") return false;
     }
@@ -220,9 +197,9 @@ void TestBatchFaults::decoderCrashAndHangCostOneFileEach() {
     imaging::setDecoderHelper(VANTRELL_FAULTY_DECODER);
 
     save(photo(640, 480, 1), path("a.jpg"));
-    QVERIFY(writeFile(path("crash.ppm"), faultyPnm("crash-on-pixels")));
+    QVERIFY(testfiles::writeAll(path("crash.ppm"), faultyPnm("crash-on-pixels")));
     save(photo(300, 200, 2, true), path("b.png"));
-    QVERIFY(writeFile(path("hang.ppm"), faultyPnm("hang")));
+    QVERIFY(testfiles::writeAll(path("hang.ppm"), faultyPnm("hang")));
     jp2fixtures::Options placed;
     placed.x0 = 100;
     placed.y0 = 37;
@@ -263,7 +240,7 @@ void TestBatchFaults::watermarkDecoderCrashes() {
     // The watermark picture is read like any source: its decoder's crash costs the watermark,
     // noted for each file, and the photos are converted.
     imaging::setDecoderHelper(VANTRELL_FAULTY_DECODER);
-    QVERIFY(writeFile(path("logo.ppm"), faultyPnm("crash")));
+    QVERIFY(testfiles::writeAll(path("logo.ppm"), faultyPnm("crash")));
     save(photo(320, 240, 1), path("a.jpg"));
     save(photo(240, 320, 2), path("b.jpg"));
     Batch b({path("a.jpg"), path("b.jpg")}, 1, 2);
@@ -332,7 +309,7 @@ void TestBatchFaults::diskFills() {
     }
     // A big photo's output from an earlier batch, replaced only by a whole new one.
     const QByteArray earlier("the output of an earlier batch");
-    QVERIFY(writeFile(path("out/big1.png"), earlier));
+    QVERIFY(testfiles::writeAll(path("out/big1.png"), earlier));
     QMap<QString, QByteArray> before;
     for (const QString& s : sources)
         before[s] = digest(s);
@@ -357,7 +334,7 @@ void TestBatchFaults::diskFills() {
         if (!o.ok) QVERIFY(!o.reason.isEmpty() && !o.reason.contains("could not be decoded"));
         QCOMPARE(digest(s), before[s]);
     }
-    QCOMPARE(readFile(path("out/big1.png")), earlier);
+    QCOMPARE(testfiles::readAll(path("out/big1.png")), earlier);
     QVERIFY(!QFile::exists(path("out/big3.png")) && !QFile::exists(path("out/big5.png")));
     QFile::remove(path("out/big1.png"));
     checkOutputsWhole(path("out"));
@@ -371,7 +348,7 @@ void TestBatchFaults::sourcesVanishOrChange() {
         sources << path(QString("s%1.%2").arg(i).arg(i == 5 ? "bmp" : "jpg"));
         save(photo(240, 180, i), sources.last());
     }
-    const QByteArray whole3 = readFile(sources[3]), whole5 = readFile(sources[5]);
+    const QByteArray whole3 = testfiles::readAll(sources[3]), whole5 = testfiles::readAll(sources[5]);
     // A Trash of this test's own, so what lands there is this batch's.
     const QByteArray data = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
@@ -380,12 +357,12 @@ void TestBatchFaults::sourcesVanishOrChange() {
     b.engine->PrefMovetotrash = true;
     b.engine->onFileStarted = [&](int index) {
         if (index != 1) return;
-        QFile::remove(sources[2]);                             // deleted
-        writeFile(sources[3], whole3.left(whole3.size() / 2)); // cut off by a copy in progress
-        save(photo(99, 77, 9), path("other.png"));             // replaced by another picture
+        QFile::remove(sources[2]);                                       // deleted
+        testfiles::writeAll(sources[3], whole3.left(whole3.size() / 2)); // cut off by a copy in progress
+        save(photo(99, 77, 9), path("other.png"));                       // replaced by another picture
         QFile::remove(sources[4]);
         QFile::rename(path("other.png"), sources[4]);
-        writeFile(sources[5], whole5.left(whole5.size() / 3)); // a BMP, read by the helper
+        testfiles::writeAll(sources[5], whole5.left(whole5.size() / 3)); // a BMP, read by the helper
     };
     b.run();
 

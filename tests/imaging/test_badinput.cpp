@@ -2,6 +2,7 @@
 // files, writes that cannot complete. Every case must end in a clear error or a correct result:
 // no crash, no hang, no source changed, nothing half-written under a final name.
 
+#include "TestFiles.h"
 #include "imaging/ImageDestination.h"
 #include "imaging/ImageSource.h"
 #include "imaging/Metadata.h"
@@ -40,6 +41,11 @@ using platform::DictionaryRef;
 
 using testutil::writeImage;
 
+using testfiles::digest;
+using testfiles::leftovers;
+using testfiles::readAll;
+using testfiles::writeAll;
+
 namespace {
 
 // Ends the process with a message when a step takes far longer than any image of ours should:
@@ -71,31 +77,6 @@ private:
     bool done_ = false;
     std::thread thread_;
 };
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray digest(const QString& path) {
-    return QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256);
-}
-
-// Temporary files of the writers (hidden ".name.xxxx.part") anywhere below folder.
-QStringList leftovers(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        if (f.endsWith(QLatin1String(".part"))) found << f;
-    }
-    return found;
-}
 
 // A picture with detail everywhere, so that every part of an encoded file carries pixel data.
 Image noisyImage(int w, int h, bool alpha = false) {

@@ -2,6 +2,7 @@
 // crashes on come through whole, and a decoder that crashes, hangs or runs away with memory costs
 // that one file ("the image could not be decoded"), never the program or the files after it.
 
+#include "TestFiles.h"
 #include "imaging/DecoderIsolation.h"
 #include "imaging/ImageSource.h"
 #include "imaging/Jp2Fixtures.h"
@@ -24,6 +25,8 @@
 #include <unistd.h>
 
 using namespace imaging;
+
+using testfiles::digest;
 
 namespace {
 
@@ -68,17 +71,6 @@ vips::VImage photo(int w, int h, int bands, bool sixteen = false) {
 
 double meanDifference(const vips::VImage& a, const vips::VImage& b) {
     return (a.cast(VIPS_FORMAT_INT) - b.cast(VIPS_FORMAT_INT)).abs().avg();
-}
-
-QByteArray digest(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // A portable pixmap, with the comment that makes the faulty helper misbehave when fault is set.
@@ -250,7 +242,7 @@ void TestDecoderIsolation::faultsCostOneFile() {
     // start a helper.
     useFaultyHelper(fault.startsWith("hang") ? 4000 : 30000);
     const QString bad = file(QStringLiteral("bad-") + QString::fromLatin1(fault) + QStringLiteral(".ppm"));
-    QVERIFY(writeFile(bad, pnm(31, 17, fault)));
+    QVERIFY(testfiles::writeAll(bad, pnm(31, 17, fault)));
     const QByteArray before = digest(bad);
 
     ImageSource src(bad);
@@ -266,7 +258,7 @@ void TestDecoderIsolation::faultsCostOneFile() {
     // The next files decode as if nothing had happened: in a fresh helper, and in the process.
     useFaultyHelper(30000);
     const QString good = file(QStringLiteral("good.ppm"));
-    QVERIFY(writeFile(good, pnm(31, 17)));
+    QVERIFY(testfiles::writeAll(good, pnm(31, 17)));
     const auto next = ImageSource(good).createImageAtIndex(0, &err);
     QVERIFY2(next, qPrintable(err));
     QCOMPARE(next->width(), 31);
@@ -298,7 +290,7 @@ void TestDecoderIsolation::mainstreamFormatsStayInProcess() {
 void TestDecoderIsolation::headerNowPixelsLater() {
     // A header opened without its pixels (property reads) fetches them from a helper when first read.
     const QString path = file(QStringLiteral("later.ppm"));
-    QVERIFY(writeFile(path, pnm(12, 9)));
+    QVERIFY(testfiles::writeAll(path, pnm(12, 9)));
     QString err;
     auto header = detail::openWithLoader(QStringLiteral("ppmload"), path, 0, &err);
     QVERIFY2(header, qPrintable(err));
@@ -309,7 +301,7 @@ void TestDecoderIsolation::headerNowPixelsLater() {
 
 void TestDecoderIsolation::helperKilledWhileIdle() {
     const QString path = file(QStringLiteral("idle.ppm"));
-    QVERIFY(writeFile(path, pnm(8, 8)));
+    QVERIFY(testfiles::writeAll(path, pnm(8, 8)));
     QVERIFY(ImageSource(path).createImageAtIndex(0));
     const QList<pid_t> helpers = ourHelpers();
     QVERIFY(!helpers.isEmpty());
@@ -328,7 +320,7 @@ void TestDecoderIsolation::sideBySide() {
     l.processes = 2;
     setDecoderLimits(l);
     const QString good = file(QStringLiteral("side-good.ppm")), bad = file(QStringLiteral("side-bad.ppm"));
-    QVERIFY(writeFile(good, pnm(33, 21)) && writeFile(bad, pnm(33, 21, "crash")));
+    QVERIFY(testfiles::writeAll(good, pnm(33, 21)) && testfiles::writeAll(bad, pnm(33, 21, "crash")));
     const QString jp2 = file(QStringLiteral("side.jp2"));
     jp2fixtures::Options o;
     o.x0 = 100;

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "imaging/ImageDestination.h"
 #include "imaging/PropertyKeys.h"
 #include "imaging/WriteTestUtil.h"
@@ -18,12 +19,9 @@ using testutil::run;
 
 using testutil::writeImage;
 
-namespace {
+using testfiles::readAll;
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+namespace {
 
 DictionaryRef dpiProps(double dpi) {
     DictionaryRef p = Dictionary::create();

@@ -6,8 +6,8 @@
 // Prints "ok<TAB>SOURCE<TAB>OUTPUT" or "failed<TAB>SOURCE<TAB>REASON" per source, then
 // "converted N, failed M". Exit 0 when the run ended, 2 for a bad argument.
 
-#include "app/FileList.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/SettingsFields.h"
 #include "engine/encoderEngine.h"
 #include "imaging/DecoderIsolation.h"
@@ -46,23 +46,23 @@ bool applyPair(engine::EngineSettings& s, const QString& pair, QString* error) {
 }
 
 // The twelve kept levels ranges by name, as the histogram page stores them.
-using RangeField = int engine::LevelsRanges::*;
+using RangeField = int LevelsRanges::*;
 const std::pair<const char*, RangeField> kRanges[] = {
-    {"InRangeRedMin", &engine::LevelsRanges::InRangeRedMin},
-    {"InRangeRedMax", &engine::LevelsRanges::InRangeRedMax},
-    {"InRangeGreenMin", &engine::LevelsRanges::InRangeGreenMin},
-    {"InRangeGreenMax", &engine::LevelsRanges::InRangeGreenMax},
-    {"InRangeBlueMin", &engine::LevelsRanges::InRangeBlueMin},
-    {"InRangeBlueMax", &engine::LevelsRanges::InRangeBlueMax},
-    {"OutRangeRedMin", &engine::LevelsRanges::OutRangeRedMin},
-    {"OutRangeRedMax", &engine::LevelsRanges::OutRangeRedMax},
-    {"OutRangeGreenMin", &engine::LevelsRanges::OutRangeGreenMin},
-    {"OutRangeGreenMax", &engine::LevelsRanges::OutRangeGreenMax},
-    {"OutRangeBlueMin", &engine::LevelsRanges::OutRangeBlueMin},
-    {"OutRangeBlueMax", &engine::LevelsRanges::OutRangeBlueMax},
+    {"InRangeRedMin", &LevelsRanges::InRangeRedMin},
+    {"InRangeRedMax", &LevelsRanges::InRangeRedMax},
+    {"InRangeGreenMin", &LevelsRanges::InRangeGreenMin},
+    {"InRangeGreenMax", &LevelsRanges::InRangeGreenMax},
+    {"InRangeBlueMin", &LevelsRanges::InRangeBlueMin},
+    {"InRangeBlueMax", &LevelsRanges::InRangeBlueMax},
+    {"OutRangeRedMin", &LevelsRanges::OutRangeRedMin},
+    {"OutRangeRedMax", &LevelsRanges::OutRangeRedMax},
+    {"OutRangeGreenMin", &LevelsRanges::OutRangeGreenMin},
+    {"OutRangeGreenMax", &LevelsRanges::OutRangeGreenMax},
+    {"OutRangeBlueMin", &LevelsRanges::OutRangeBlueMin},
+    {"OutRangeBlueMax", &LevelsRanges::OutRangeBlueMax},
 };
 
-bool applyLevels(engine::LevelsRanges& r, const QString& list, QString* error) {
+bool applyLevels(LevelsRanges& r, const QString& list, QString* error) {
     for (const QString& pair : list.split(',', Qt::SkipEmptyParts)) {
         const int eq = pair.indexOf('=');
         const QString name = pair.left(eq).trimmed();
@@ -87,7 +87,7 @@ bool applyLevels(engine::LevelsRanges& r, const QString& list, QString* error) {
 
 // The level fields show the ranges of one channel, as the page does when that channel is chosen:
 // the first channel whose ranges are not neutral.
-void showLevels(engine::EngineSettings& s, const engine::LevelsRanges& r) {
+void showLevels(engine::EngineSettings& s, const LevelsRanges& r) {
     const int channels[3][4] = {{r.InRangeRedMin, r.InRangeRedMax, r.OutRangeRedMin, r.OutRangeRedMax},
                                 {r.InRangeGreenMin, r.InRangeGreenMax, r.OutRangeGreenMin, r.OutRangeGreenMax},
                                 {r.InRangeBlueMin, r.InRangeBlueMax, r.OutRangeBlueMin, r.OutRangeBlueMax}};
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     QString outDir;
     int jobs = 0;
     QStringList sources;
-    engine::LevelsRanges levels;
+    LevelsRanges levels;
     bool levelsGiven = false;
     QString error;
     for (int i = 0; i < args.size(); ++i) {

@@ -8,7 +8,7 @@
 // text that loads nothing else: no pictures, no style sheets, no frames. A link in them opens in
 // the browser, and only when it is http or https.
 
-#include "app/DesignedLayout.h"
+#include "widgets/DesignedLayout.h"
 
 #include <QDialog>
 #include <QPointer>

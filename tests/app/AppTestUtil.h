@@ -2,13 +2,13 @@
 // Helpers for the shell tests: a test main with the real application object, a main window
 // built afresh per test, recorded message boxes and quit requests.
 
-#include "app/FileTypes1.h"
 #include "app/MainWindow.h"
 #include "app/NSToolbarMain.h"
 #include "app/StartUp.h"
 #include "app/Vantrell.h"
-#include "batch/GlobalProperties.h"
 #include "batch/PreferenceFile.h"
+#include "core/FileTypes1.h"
+#include "core/GlobalProperties.h"
 #include "platform/MessageBox.h"
 #include "settings/SettingsWindow.h"
 

@@ -7,9 +7,9 @@
 #include "app/FileListModel.h"
 #include "app/MyIKImageBrowserViewMBS.h"
 #include "app/ThumbnailLoader.h"
-#include "app/Translations.h"
 #include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
+#include "core/Translations.h"
 #include "settings/SettingsHooks.h"
 
 #include <QContextMenuEvent>

@@ -2,13 +2,13 @@
 // close rules, mouse and zoom, and the toolbar commands driven by clicks on the real buttons.
 #include "AppTestUtil.h"
 
-#include "app/FileList.h"
 #include "app/MainWindowPaint.h"
 #include "app/NSToolbarMain.h"
 #include "app/QuickLookPanel.h"
 #include "app/ToolbarButtons.h"
 #include "batch/PreferenceFile.h"
 #include "batch/StartSheet.h"
+#include "core/FileList.h"
 #include "engine/encoderEngine.h"
 #include "platform/Folders.h"
 

@@ -3,14 +3,14 @@
 // chooser.
 #include "BatchTestUtil.h"
 #include "FakeSettingsWindow.h"
-#include "app/FileList.h"
 #include "app/MainWindow.h"
 #include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
-#include "batch/GlobalProperties.h"
 #include "batch/PrefWindow.h"
 #include "batch/SnapshotTable.h"
 #include "batch/StartSheet.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/encoderEngine.h"
 #include "imaging/Image.h"
 #include "platform/Folders.h"
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(GlobalProperties::isConverting);
         QVERIFY(!GlobalProperties::cancelProcess);
         const auto engine = GlobalProperties::encoder;
-        QVERIFY(engine && GlobalProperties::engineAlive());
+        QVERIFY(engine && encoderEngine::batchAlive());
         // While its thread lives no second batch starts, and the running engine stays.
         QVERIFY(!GlobalFunctions::startBatchProcess());
         QCOMPARE(GlobalProperties::encoder, engine);

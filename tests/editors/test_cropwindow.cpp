@@ -3,7 +3,7 @@
 // Aspect Ratio box, a zero DPI, another resize mode, a resized window and a file that cannot be read.
 #include "EditorTestUtil.h"
 
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
 #include "platform/Numbers.h"
 #include "widgets/HUDCheckbox.h"
 #include "widgets/HUDPopupMenu.h"

@@ -4,8 +4,8 @@
 // source lost or changed, every failed file reported, and the batch goes on.
 
 #include "TestFiles.h"
-#include "app/FileList.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/encoderEngine.h"
 #include "imaging/DecoderIsolation.h"
 #include "imaging/ImageSource.h"

@@ -1,5 +1,5 @@
-#include "app/FileList.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/encoderEngine.h"
 #include "imaging/Image.h"
 
@@ -190,14 +190,14 @@ private Q_SLOTS:
         e->onFileStarted = [&](int) { release.acquire(); };
         GlobalProperties::encoder = e;
         e->start();
-        QTRY_VERIFY(GlobalProperties::engineAlive());
+        QTRY_VERIFY(encoderEngine::batchAlive());
         // A cancel clears isConverting at once, but the engine is still finishing its file.
         GlobalProperties::cancelProcess = true;
         GlobalProperties::isConverting = false;
-        QVERIFY(GlobalProperties::engineAlive());
+        QVERIFY(encoderEngine::batchAlive());
         release.release();
         QVERIFY(e->wait(60000));
-        QVERIFY(!GlobalProperties::engineAlive());
+        QVERIFY(!encoderEngine::batchAlive());
         QVERIFY(e->processDone);
         GlobalProperties::encoder.reset();
         GlobalProperties::cancelProcess = false;
@@ -220,7 +220,7 @@ private Q_SLOTS:
         GlobalProperties::cancelProcess = false;
         e->start();
         QTRY_VERIFY(inWork.load());
-        GlobalProperties::endEngine();
+        encoderEngine::endBatch();
         QVERIFY(e->isFinished());
         QVERIFY(e->processDone);
         QCOMPARE(e->outcomes().size(), 1);

@@ -1,6 +1,6 @@
 // Files converted side by side: every rule a user sees holds whatever order files finish in.
-#include "app/FileList.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/OutputNaming.h"
 #include "engine/encoderEngine.h"
 #include "imaging/SourceFixtures.h"

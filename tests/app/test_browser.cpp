@@ -2,6 +2,7 @@
 // identifiers, thumbnails made upright and only for the rows near the screen, the Delete key,
 // the context menu, the double click and the zoom, driven through the real main window.
 #include "AppTestUtil.h"
+#include "LoaderSearchFixtures.h"
 #include "PhotoFixtures.h"
 
 #include "app/FileListModel.h"
@@ -10,10 +11,12 @@
 #include "app/Translations.h"
 #include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
+#include "imaging/DecoderIsolation.h"
 #include "settings/SettingsHooks.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
@@ -149,6 +152,38 @@ private Q_SLOTS:
         const QPixmap shown = m->thumbnail(m->idAt(2), side);
         QVERIFY(shown.height() > shown.width());
         QTRY_VERIFY(!b->loader()->isBusy());
+    }
+
+    // Entries of files on which vips' loader search never ends, and of a cut drawing: their
+    // thumbnails fail once the decoder helper has given up on them, the photo after them gets its
+    // own, and the info popup shows what could not be read.
+    void filesNoLoaderSearchEndsOnShowTheirFailure() {
+        imaging::DecoderLimits limits;
+        limits.headerMs = 4000;
+        imaging::setDecoderLimits(limits);
+        const auto restore = qScopeGuard([] { imaging::setDecoderLimits({}); });
+        const QStringList odd = searchfixtures::writeAll(dir.filePath("odd"));
+        QCOMPARE(odd.size(), 5);
+        MainWindow* w = MainWindow::existing();
+        MyIKImageBrowserViewMBS* b = showFiles(w, odd + QStringList{photos[0]});
+        FileListModel* m = b->browserModel();
+        const int side = b->thumbnailPixelSide();
+        // Long enough for every file to keep one thumbnail worker to the limit, one after the other.
+        for (int row = 0; row < odd.size(); ++row)
+            QTRY_VERIFY_WITH_TIMEOUT(m->thumbnailFailed(m->idAt(row)), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(m->hasThumbnail(m->idAt(odd.size()), side), 120000);
+        for (int row = 0; row < odd.size(); ++row) {
+            const QPoint at = cellCentre(b, row);
+            QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(b->viewport(), Qt::LeftButton, {}, at);
+            auto* popup = qobject_cast<QWidget*>(GlobalProperties::m.data());
+            QVERIFY(popup);
+            const QString text = popup->findChild<QLabel*>("ImageInfoText")->text();
+            QVERIFY2(text.contains("Dimensions: 0x0") && text.contains("Alpha Channel: No"),
+                     qPrintable(text));
+            QVERIFY2(text.startsWith("Kind: " + QFileInfo(odd[row]).suffix().toUpper()), qPrintable(text));
+            GlobalFunctions::HidePopup();
+        }
     }
 
     // Only rows on the screen or within two screens of it are asked for; scrolling to the end

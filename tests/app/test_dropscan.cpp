@@ -3,14 +3,17 @@
 // progress label and what it hands to the file list.
 #include "AppTestUtil.h"
 #include "DropEvents.h"
+#include "LoaderSearchFixtures.h"
 #include "PhotoFixtures.h"
 
 #include "app/DropScan.h"
 #include "batch/StartSheet.h"
+#include "imaging/DecoderIsolation.h"
 #include "imaging/PdfDocument.h"
 
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -243,6 +246,31 @@ private Q_SLOTS:
         QCOMPARE(relativeAll(root, listed(w)),
                  QStringList({"Trip/scan.PDF", "Trip/e.jpg", "Trip/B/Deeper/f.jpg", "Trip/B/d.jpg",
                               "Trip/B/c.jpg", "Trip/a.jpg"}));
+    }
+
+    // A folder holding files on which vips' loader search never ends: the scan finishes once the
+    // decoder helper has given up on them, lists the photos and the cut drawing (an SVG by its
+    // content, which fails when it is read) and leaves the others out; the next drop is taken.
+    void scanOutlastsFilesNoLoaderSearchEndsOn() {
+        imaging::DecoderLimits limits;
+        limits.headerMs = 4000;
+        imaging::setDecoderLimits(limits);
+        const auto restore = qScopeGuard([] { imaging::setDecoderLimits({}); });
+        QTemporaryDir odd;
+        QCOMPARE(searchfixtures::writeAll(odd.filePath("Downloads")).size(), 5);
+        photofixtures::writePhoto(odd.filePath("Downloads/IMG_0001.jpg"), 64, 48, 1);
+        photofixtures::writePhoto(odd.filePath("Downloads/IMG_0002.jpg"), 48, 64, 2);
+        MainWindow* w = MainWindow::existing();
+        std::unique_ptr<QMimeData> mime(filesMime({odd.filePath("Downloads")}));
+        QVERIFY(sendDrop(w, mime.get()));
+        QVERIFY(w->dropScan()->isRunning());
+        // Long enough for four files that each keep a helper to its limit, one after the other.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), 120000);
+        QCOMPARE(relativeAll(odd.path(), listed(w)),
+                 QStringList({"Downloads/IMG_0002.jpg", "Downloads/IMG_0001.jpg", "Downloads/cut.svgz"}));
+        std::unique_ptr<QMimeData> next(filesMime({QDir(root).filePath("single.jpg")}));
+        QVERIFY(sendDrop(w, next.get()));
+        QTRY_COMPARE(w->files()->count(), 4);
     }
 
     // The label counts the files found so far while a long scan runs; the window may go away

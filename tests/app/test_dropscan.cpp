@@ -5,6 +5,7 @@
 #include "DropEvents.h"
 #include "LoaderSearchFixtures.h"
 #include "PhotoFixtures.h"
+#include "TestWaits.h"
 
 #include "app/DropScan.h"
 #include "batch/StartSheet.h"
@@ -168,7 +169,7 @@ private Q_SLOTS:
             filesMime({QDir(root).filePath("single.jpg"), QDir(root).filePath("Trip/B")}));
         QVERIFY(sendDrop(w, mime.get()));
         QVERIFY(w->dragndropTimer()->isActive());
-        QTRY_COMPARE(w->files()->count(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 4, testwaits::kWorkMs);
         QCOMPARE(relativeAll(root, listed(w)),
                  QStringList({"single.jpg", "Trip/B/Deeper/f.jpg", "Trip/B/d.jpg", "Trip/B/c.jpg"}));
         QVERIFY(!w->dragndropTimer()->isActive());
@@ -179,7 +180,7 @@ private Q_SLOTS:
         // A second drop of the same file adds it again.
         std::unique_ptr<QMimeData> again(filesMime({QDir(root).filePath("single.jpg")}));
         QVERIFY(sendDrop(w, again.get()));
-        QTRY_COMPARE(w->files()->count(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 5, testwaits::kWorkMs);
         QCOMPARE(relative(root, w->files()->at(4)->path), QStringLiteral("single.jpg"));
     }
 
@@ -194,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(sendDrop(w, mime.get()));
         w->dragndropTimer_Action();
         QCOMPARE(w->filecountLabel()->text(), QStringLiteral("Adding Files 0"));
-        QTRY_VERIFY(!w->dropScan()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
         QCOMPARE(w->files()->count(), 0);
         QVERIFY(settings->isVisible());
         QCOMPARE(w->CodecPanel()->currentIndex(), 0);
@@ -242,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(w->dropScan()->isRunning());
         QVERIFY(!sendDrop(w, second.get()));
         QVERIFY(!w->dropshield_DropObject(second.get()));
-        QTRY_VERIFY(!w->dropScan()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
         QCOMPARE(relativeAll(root, listed(w)),
                  QStringList({"Trip/scan.PDF", "Trip/e.jpg", "Trip/B/Deeper/f.jpg", "Trip/B/d.jpg",
                               "Trip/B/c.jpg", "Trip/a.jpg"}));
@@ -264,13 +265,12 @@ private Q_SLOTS:
         std::unique_ptr<QMimeData> mime(filesMime({odd.filePath("Downloads")}));
         QVERIFY(sendDrop(w, mime.get()));
         QVERIFY(w->dropScan()->isRunning());
-        // Long enough for four files that each keep a helper to its limit, one after the other.
-        QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
         QCOMPARE(relativeAll(odd.path(), listed(w)),
                  QStringList({"Downloads/IMG_0002.jpg", "Downloads/IMG_0001.jpg", "Downloads/cut.svgz"}));
         std::unique_ptr<QMimeData> next(filesMime({QDir(root).filePath("single.jpg")}));
         QVERIFY(sendDrop(w, next.get()));
-        QTRY_COMPARE(w->files()->count(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 4, testwaits::kWorkMs);
     }
 
     // The label counts the files found so far while a long scan runs; the window may go away
@@ -289,18 +289,20 @@ private Q_SLOTS:
         MainWindow* w = MainWindow::existing();
         std::unique_ptr<QMimeData> mime(filesMime({big.filePath("Roll")}));
         QVERIFY(sendDrop(w, mime.get()));
-        QTRY_VERIFY(w->dropScan()->collectedCount() >= DropScan::kBatchSize || !w->dropScan()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(w->dropScan()->collectedCount() >= DropScan::kBatchSize ||
+                                     !w->dropScan()->isRunning(),
+                                 testwaits::kWorkMs);
         if (w->dropScan()->isRunning()) {
             w->dragndropTimer_Action();
             QVERIFY(w->filecountLabel()->text().startsWith("Adding Files "));
             QVERIFY(w->filecountLabel()->text().mid(13).toInt() >= DropScan::kBatchSize);
         }
-        QTRY_COMPARE(w->files()->count(), 300);
+        QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 300, testwaits::kWorkMs);
         QVERIFY(sendDrop(w, mime.get()));
         if (closed) {
             QVERIFY(w->close());
             QCOMPARE(apptest::quitCodes(), QList<int>{0});
-            QTRY_VERIFY(!w->dropScan()->isRunning());
+            QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
             QVERIFY(!w->dragndropTimer()->isActive());
             QTest::qWait(50);
             QCOMPARE(w->files()->count(), 300);

@@ -4,6 +4,7 @@
 // superseded passes with the newest settings shown, settings the batch cannot follow, an
 // unreadable file, the photo date of the file shown, and closing.
 
+#include "TestWaits.h"
 #include "preview/PreviewFixtures.h"
 #include "preview/PreviewGeometry.h"
 #include "preview/PreviewLinks.h"
@@ -36,8 +37,10 @@ namespace {
 // Waits until the preview has no render in work or waiting and its last picture is on the canvas.
 bool settle(PreviewWindow* p) {
     return QTest::qWaitFor(
-        [p] { return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount(); },
-        30000);
+        [p] {
+            return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount();
+        },
+        testwaits::kWorkMs);
 }
 
 // The mean of a picture's channels: brighter and darker show in it.
@@ -87,7 +90,7 @@ class TestPreviewWindow : public QObject {
         select(path);
         click(w_->HUDButton4(), QPoint(50, 9));
         PreviewWindow* p = PreviewWindow::existing();
-        if (p) settle(p);
+        if (p && !settle(p)) QTest::qFail("the preview's picture never came", __FILE__, __LINE__);
         return p;
     }
 

@@ -227,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(!w->dropshield_DropObject(mime.get()));
         QVERIFY(!w->dropScan()->isRunning());
         QVERIFY(!w->dragndropTimer()->isActive());
-        QTest::qWait(50);
+        QTest::qWait(50); // for files that must not arrive
         QCOMPARE(w->files()->count(), 0);
         GlobalProperties::isConverting = false;
         if (situation == "sheet") StartSheet::instance()->PushButton2_Action();
@@ -304,7 +304,7 @@ private Q_SLOTS:
             QCOMPARE(apptest::quitCodes(), QList<int>{0});
             QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
             QVERIFY(!w->dragndropTimer()->isActive());
-            QTest::qWait(50);
+            QTest::qWait(50); // for files of the stopped scan, which must not arrive
             QCOMPARE(w->files()->count(), 300);
             return;
         }

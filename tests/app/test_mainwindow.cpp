@@ -211,7 +211,7 @@ private Q_SLOTS:
         w->PopupTimer()->start();
         // Its first timeout stops it, however late a busy machine lets it come.
         QTRY_VERIFY(!w->PopupTimer()->isActive());
-        QTest::qWait(60);
+        QTest::qWait(60); // three of its intervals, in which it must not start again
         QVERIFY(!w->PopupTimer()->isActive());
     }
 

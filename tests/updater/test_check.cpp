@@ -408,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(rec_->logged(1005, QStringLiteral("update check cancelled by user.")));
         QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
         QTRY_COMPARE_WITH_TIMEOUT(server_.stalled(), 0, testwaits::kWorkMs); // the connection was closed
-        QTest::qWait(50);
+        QTest::qWait(50); // for a box or dialog that must not come
         QVERIFY(rec_->boxes.isEmpty());
         QVERIFY(!SparkPlugDialog::existing());
     }

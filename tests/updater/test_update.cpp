@@ -237,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(d->initialReleasenotesLoaded());
         QVERIFY(d->hvReleasenotes()->toPlainText().contains(QStringLiteral("Faster batches.")));
         QVERIFY(!d->hvReleasenotes()->toPlainText().contains(QStringLiteral("<b>")));
-        QTest::qWait(100);
+        QTest::qWait(100); // for requests of the style sheet or picture, which must not come
         QCOMPARE(server_.requests().filter(QStringLiteral(".png")).size() +
                      server_.requests().filter(".css").size(),
                  0);
@@ -375,7 +375,7 @@ private Q_SLOTS:
         w = install(offerArchive(updateEntries("2.0.0")));
         waitUntilReady(w);
         QVERIFY(!w->close());
-        QTest::qWait(20);
+        QTest::qWait(20); // for a close that must not come
         QCOMPARE(SparkPlugProgress::existing(), w);
         QCOMPARE(w->DisplayMode(), 3);
     }
@@ -462,7 +462,7 @@ private Q_SLOTS:
         SparkPlugProgress* w = install(sp);
         const QString attempt = w ? w->TemporaryDirectory() : QString();
         QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
-        QTest::qWait(20);
+        QTest::qWait(20); // for a second line or box, which must not come
         QVERIFY2(rec_->lines().filter(line).size() == 1, qPrintable(rec_->lines().join('\n')));
         QCOMPARE(rec_->boxes, QStringList{box});
         QCOMPARE(ends.count(), 0);

@@ -500,19 +500,20 @@ std::optional<vips::VImage> openInHelper(const QString& loader, const QString& p
 namespace {
 
 // A file as it is on disk: a search that ran out of time is not tried again on the same file.
+// The change time too: a program may set the modification time back, never that one.
 struct FileStamp {
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
-    qint64 mtimeNs = 0;
+    qint64 mtimeNs = 0, ctimeNs = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
 bool stampOf(const QByteArray& path, FileStamp* stamp) {
     struct stat st {};
     if (::stat(path.constData(), &st) != 0) return false;
-    *stamp = FileStamp{st.st_dev, st.st_ino, st.st_size,
-                       qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    *stamp = FileStamp{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
     return true;
 }
 

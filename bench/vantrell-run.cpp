@@ -1,8 +1,10 @@
 // Headless runner: converts files with the engine exactly as a batch from the program would.
 //   vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]
 //                [--date "YYYY-MM-DD HH:MM:SS"] [--levels NAME=VALUE[,NAME=VALUE...]]
-//                [--jobs N] --out DIR SOURCE...
+//                [--jobs N] [--decode-limit SECONDS] --out DIR SOURCE...
 // --jobs N converts N files side by side (default: one per core; 1: one at a time).
+// --decode-limit SECONDS: how long the decoder helper may look for a file's loader or read its
+// header, and take for its pixels before the allowance per megapixel (default 20 and 30).
 // Prints "ok<TAB>SOURCE<TAB>OUTPUT" or "failed<TAB>SOURCE<TAB>REASON" per source, then
 // "converted N, failed M". Exit 0 when the run ended, 2 for a bad argument.
 
@@ -32,7 +34,7 @@ int usage(const QString& message) {
     err << "vantrell-run: " << message << "\n"
         << "usage: vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]\n"
         << "                    [--date \"YYYY-MM-DD HH:MM:SS\"] [--levels NAME=VALUE[,NAME=VALUE...]]\n"
-        << "                    [--jobs N] --out DIR SOURCE...\n";
+        << "                    [--jobs N] [--decode-limit SECONDS] --out DIR SOURCE...\n";
     return 2;
 }
 
@@ -183,6 +185,14 @@ int main(int argc, char** argv) {
             bool ok = false;
             if (next(&v)) jobs = v.toInt(&ok);
             if (!ok || jobs < 1 || jobs > 256) return usage("--jobs needs a number of files from 1 to 256");
+        } else if (a == "--decode-limit") {
+            bool ok = false;
+            const int seconds = next(&v) ? v.toInt(&ok) : 0;
+            if (!ok || seconds < 1 || seconds > 3600)
+                return usage("--decode-limit needs a number of seconds from 1 to 3600");
+            imaging::DecoderLimits limits = imaging::decoderLimits();
+            limits.headerMs = limits.pixelsMs = seconds * 1000;
+            imaging::setDecoderLimits(limits);
         } else if (a == "--out") {
             if (!next(&outDir)) return usage("--out needs a folder");
         } else if (a.startsWith("--")) {

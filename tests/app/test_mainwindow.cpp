@@ -1,6 +1,7 @@
 // The main window: its first start, layout and frame, timers, painting of the drop zone, the
 // close rules, mouse and zoom, and the toolbar commands driven by clicks on the real buttons.
 #include "AppTestUtil.h"
+#include "TestWaits.h"
 
 #include "app/MainWindowPaint.h"
 #include "app/NSToolbarMain.h"
@@ -210,7 +211,7 @@ private Q_SLOTS:
         w->PopupTimer()->start();
         // Its first timeout stops it, however late a busy machine lets it come.
         QTRY_VERIFY(!w->PopupTimer()->isActive());
-        QTest::qWait(60);
+        QTest::qWait(60); // three of its intervals, in which it must not start again
         QVERIFY(!w->PopupTimer()->isActive());
     }
 
@@ -450,7 +451,7 @@ private Q_SLOTS:
         QSignalSpy shown(panel, &QuickLookPanel::pictureShown);
         click(tb()->BtQLook);
         QTRY_VERIFY(panel->isVisible());
-        QTRY_COMPARE(shown.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, testwaits::kWorkMs);
         QCOMPARE(panel->paths(), QStringList{turned});
         // Shown upright: the tag turns it a quarter.
         QVERIFY(panel->picture().height() > panel->picture().width());

@@ -2,6 +2,7 @@
 // sideways, the rectangle drawn with the mouse, the crop fields in every unit, reopening, the Keep
 // Aspect Ratio box, a zero DPI, another resize mode, a resized window and a file that cannot be read.
 #include "EditorTestUtil.h"
+#include "TestWaits.h"
 
 #include "core/GlobalProperties.h"
 #include "platform/Numbers.h"
@@ -253,7 +254,7 @@ void TestCropWindow::otherResizeModeWritesNoField() {
     QCOMPARE(cropFields(w), before);
     // Opened again in that mode the rectangle is not read from the fields.
     c->InitialiseCropping();
-    QTRY_VERIFY(!c->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!c->loading(), testwaits::kWorkMs);
     QCOMPARE(globals(), (CropRect{90, 55, 300, 225}));
 }
 

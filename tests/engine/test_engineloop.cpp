@@ -1,3 +1,4 @@
+#include "TestWaits.h"
 #include "core/FileList.h"
 #include "core/GlobalProperties.h"
 #include "engine/encoderEngine.h"
@@ -212,9 +213,12 @@ private Q_SLOTS:
         auto e = makeEngine(&list);
         e->jobCount = 1;
         std::atomic<bool> inWork{false};
+        // The file stays in work until the program asks the batch to stop, however late that comes.
         e->onWorkerStarted = [&](int) {
             inWork = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const QDeadlineTimer limit(testwaits::kWorkMs);
+            while (!GlobalProperties::cancelProcess && !limit.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
         GlobalProperties::encoder = e;
         GlobalProperties::cancelProcess = false;

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/Vantrell.h"
 #include "core/Translations.h"
+#include "widgets/HUDTextField.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -123,6 +124,9 @@ void MainMenu::runEditCommand(const QString& itemName) {
                 t->textCursor().removeSelectedText();
         }
     };
+    // A HUD field's paste goes through its mask (QLineEdit::paste would not).
+    if (auto* hud = qobject_cast<HUDTextField*>(w); hud && itemName == QLatin1String("EditPaste"))
+        return hud->pasteClipboard();
     if (auto* line = qobject_cast<QLineEdit*>(w)) return edit(line);
     if (auto* te = qobject_cast<QTextEdit*>(w)) return edit(te);
     if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return edit(pe);

@@ -7,6 +7,7 @@
 #include "core/GlobalProperties.h"
 #include "engine/SettingsFields.h"
 #include "engine/encoderEngine.h"
+#include "widgets/HUDTextField.h"
 
 #include <QSet>
 #include <QTimer>
@@ -51,6 +52,9 @@ void copySettings(engine::EngineSettings& s) {
 
 bool startBatchProcess() {
     if (encoderEngine::batchAlive()) return false;
+    // A value still being typed counts as the user sees it (a level field also keeps its ranges
+    // only when it commits).
+    HUDTextField::commitEdits(batch::batchHooks().settingsWindow());
     GlobalProperties::isConverting = true;
     GlobalProperties::cancelProcess = false;
 

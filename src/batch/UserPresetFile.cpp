@@ -100,6 +100,29 @@ QString presetFileName(const QString& name) {
     return file;
 }
 
+QStringList presetMenuNames(const QStringList& fileNames) {
+    QStringList names;
+    for (const QString& file : fileNames) {
+        QString name = file;
+        if (name.endsWith(QLatin1String(".vpr"), Qt::CaseInsensitive)) name.chop(4);
+        if (name.startsWith(QLatin1String("Preset_"))) name.remove(0, 7);
+        names << (name.isEmpty() ? file : name);
+    }
+    // A text two entries share goes back to the file names; repeated until none is shared (file
+    // names are unique, so it ends).
+    for (bool shared = true; shared;) {
+        shared = false;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (names.count(names[i]) > 1 && names[i] != fileNames[i]) {
+                const QString text = names[i];
+                for (qsizetype j = 0; j < names.size(); ++j)
+                    if (names[j] == text) names[j] = fileNames[j];
+                shared = true;
+            }
+    }
+    return names;
+}
+
 int presetFileNameLimit() {
     // The presets folder may not exist yet: its parent is on the same file system.
     const platform::FileRef support = platform::SpecialFolder::ApplicationSupport();

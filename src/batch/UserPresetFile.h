@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,6 +36,10 @@ bool isPresetText(const QString& text);
 
 // "Preset_" + name + ".vpr" with every ":" and then every "/" removed.
 QString presetFileName(const QString& name);
+// The preset menu's texts for these preset files, in their order: each preset's own name, its file
+// name without "Preset_" and ".vpr" (in any letter case); a file whose name would read like
+// another entry is listed under its whole file name, so every text names one file.
+QStringList presetMenuNames(const QStringList& fileNames);
 // Longest file name the presets folder takes, in bytes (the file system's name limit).
 int presetFileNameLimit();
 // Whether the preset's file name would pass that limit, and what the user is told then.

@@ -4,6 +4,7 @@
 #include "batch/SettingsText.h"
 #include "batch/UserPresetFile.h"
 #include "platform/MessageBox.h"
+#include "widgets/HUDTextField.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@ const QString kCouldNotWrite = QStringLiteral("Could not write plist file!");
 
 bool UserPreset_Save(const QString& name) {
     QWidget* settings = batch::batchHooks().settingsWindow();
+    HUDTextField::commitEdits(settings); // a value still being typed is saved as it shows
     QList<QString> values;
     for (const batch::PresetKey& k : batch::presetKeys())
         values << batch::readControl(settings, k.name, k.kind).value_or(QString());
@@ -78,8 +80,11 @@ void UserPreset_ShowMenu() {
     QStringList presets;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
         if (name.endsWith(QLatin1String(".vpr"), Qt::CaseInsensitive)) presets << name;
-    const QString chosen = batch::batchHooks().choosePopupItem(presets);
-    if (!chosen.isEmpty()) UserPreset_Load(chosen);
+    // The menu shows the presets' names; the loader takes the file each name stands for.
+    const QStringList names = batch::presetMenuNames(presets);
+    const QString chosen = batch::batchHooks().choosePopupItem(names);
+    const qsizetype index = chosen.isEmpty() ? -1 : names.indexOf(chosen);
+    if (index >= 0) UserPreset_Load(presets[index]);
 }
 
 } // namespace GlobalFunctions

@@ -10,6 +10,7 @@ EngineSettings EngineSettings::windowDefaults() {
     s.encodeBrightness = 100;
     s.encoderContrast = 100;
     s.encodeSaturation = 100;
+    s.WatermarkTXT = QStringLiteral("Vantrell Watermark");
     s.encoderWatermarktransparency = 50;
     s.encodeWatermarkTextFontSize = QStringLiteral("96");
     s.encodeWatermarkTextFont = QStringLiteral("System");

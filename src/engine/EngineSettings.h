@@ -98,7 +98,10 @@ struct EngineSettings {
     int encodeWatermarkRotate = 0;
     int encodePhotoEffect = 0;
 
-    // The values the settings window, output sheet and preferences start with.
+    // The values the settings window, output sheet and preferences start with (a test holds
+    // them to the opened settings window), but for the sheet's optional folder, which starts
+    // with a dated name there: a batch always takes it from the sheet, and the headless runner
+    // writes straight into its output folder.
     static EngineSettings windowDefaults();
 };
 

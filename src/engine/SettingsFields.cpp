@@ -144,4 +144,24 @@ bool setSettingsField(EngineSettings& s, const QString& name, const QString& val
     return false;
 }
 
+QString settingsFieldText(const EngineSettings& s, const QString& name) {
+    for (const Field& f : kFields) {
+        if (name != QLatin1String(f.name)) continue;
+        const void* p = f.member(const_cast<EngineSettings&>(s));
+        switch (f.kind) {
+        case Kind::Bool:
+            return *static_cast<const bool*>(p) ? QStringLiteral("1") : QStringLiteral("0");
+        case Kind::Int:
+            return QString::number(*static_cast<const int*>(p));
+        case Kind::Double:
+            return QString::number(*static_cast<const double*>(p), 'g', 17);
+        case Kind::Text:
+            return *static_cast<const QString*>(p);
+        case Kind::Color:
+            return static_cast<const QColor*>(p)->name(QColor::HexRgb);
+        }
+    }
+    return {};
+}
+
 } // namespace engine

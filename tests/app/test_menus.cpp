@@ -5,7 +5,9 @@
 #include "app/AboutWindow.h"
 #include "app/MainMenu.h"
 #include "batch/PrefWindow.h"
+#include "widgets/HUDTextField.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -150,6 +152,24 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QString("keep this text"));
         bar()->item("EditUndo")->trigger();
         QCOMPARE(field->text(), QString());
+        delete field;
+    }
+
+    // The menu's Paste into a HUD field meets the field's mask, as typing does.
+    void editPasteMeetsTheMask() {
+        MainWindow* w = MainWindow::instance();
+        auto* field = new HUDTextField(w->centralWidget());
+        field->setMask("######");
+        field->show();
+        w->activateWindow();
+        field->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }));
+        for (const auto& [pasted, shown] :
+             {std::pair<QString, QString>{"abc.12", ""}, {"640", "640"}, {"0000", "640"}}) {
+            QGuiApplication::clipboard()->setText(pasted);
+            bar()->item("EditPaste")->trigger();
+            QCOMPARE(field->text(), shown);
+        }
         delete field;
     }
 };

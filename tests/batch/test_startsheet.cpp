@@ -12,6 +12,7 @@
 #include "batch/StartSheet.h"
 #include "core/FileList.h"
 #include "core/GlobalProperties.h"
+#include "engine/SettingsFields.h"
 #include "engine/encoderEngine.h"
 #include "imaging/Image.h"
 #include "platform/Folders.h"
@@ -131,6 +132,18 @@ private Q_SLOTS:
         for (QWidget* w : {static_cast<QWidget*>(s->ProgressBar1), static_cast<QWidget*>(s->PushButton4),
                            static_cast<QWidget*>(s->ProgressLabrl)})
             QVERIFY(w->geometry().left() >= 491);
+        // The engine's defaults hold what the sheet and the preferences start with (but for the
+        // dated folder name), as they hold the settings window's.
+        const engine::EngineSettings defaults = engine::EngineSettings::windowDefaults();
+        for (const batch::SnapshotField& f : batch::snapshotFields()) {
+            if (f.from == batch::SettingsSource::SettingsWindow ||
+                QByteArray(f.field) == "DestinationFolderName")
+                continue;
+            QWidget* window = f.from == batch::SettingsSource::StartSheet ? static_cast<QWidget*>(s)
+                                                                          : PrefWindow::instance();
+            QCOMPARE(batch::readControl(window, f.control, f.kind).value_or("?"),
+                     engine::settingsFieldText(defaults, QString::fromLatin1(f.field)));
+        }
     }
 
     void optionalFolderDefault_data() {

@@ -261,11 +261,59 @@ private Q_SLOTS:
         QStringList offered;
         batch::batchHooks().choosePopupItem = [&](const QStringList& items) {
             offered = items;
-            return QString("Preset_A.vpr");
+            return QString("A");
         };
         GlobalFunctions::UserPreset_ShowMenu();
-        QCOMPARE(offered, (QStringList{"Preset_A.vpr", "Preset_B.vpr", "mine.vpr", "other.VPR"}));
+        QCOMPARE(offered, (QStringList{"A", "B", "mine", "other"}));
         QCOMPARE(window_->get<HUDSlider>("encodeBlurLevel")->value(), 9);
+    }
+
+    // The menu names each preset by its own name, and a name that two files would share by
+    // the files' whole names, so every entry loads the file it stands for.
+    void menuNames_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("saved presets") << QStringList{"Preset_Web 1600 sepia.vpr", "Preset_Print A4.vpr"}
+                                       << QStringList{"Web 1600 sepia", "Print A4"};
+        QTest::newRow("any letter case of the extension")
+            << QStringList{"Preset_Old.VPR", "Scans.Vpr"} << QStringList{"Old", "Scans"};
+        QTest::newRow("a name with an ampersand stays as it is")
+            << QStringList{"Preset_Black & White.vpr"} << QStringList{"Black & White"};
+        QTest::newRow("no name left")
+            << QStringList{"Preset_.vpr", ".vpr"} << QStringList{"Preset_.vpr", ".vpr"};
+        QTest::newRow("two files, one name") << QStringList{"Preset_mine.vpr", "Web.vpr", "mine.vpr"}
+                                             << QStringList{"Preset_mine.vpr", "Web", "mine.vpr"};
+        // Going back to file names makes a new pair: that goes back as well.
+        QTest::newRow("a file name that reads like another name")
+            << QStringList{"Preset_a.vpr", "Preset_a.vpr.vpr", "a.vpr"}
+            << QStringList{"Preset_a.vpr", "Preset_a.vpr.vpr", "a.vpr"};
+        QTest::newRow("the prefix only once")
+            << QStringList{"Preset_Preset_X.vpr"} << QStringList{"Preset_X"};
+    }
+    void menuNames() {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, names);
+        QCOMPARE(batch::presetMenuNames(files), names);
+    }
+
+    // A name shared by two files: each entry loads its own file.
+    void sharedNameLoadsItsOwnFile() {
+        window_->get<HUDSlider>("encodeBlurLevel")->setValue(4);
+        QVERIFY(GlobalFunctions::UserPreset_Save("mine"));
+        window_->get<HUDSlider>("encodeBlurLevel")->setValue(7);
+        QVERIFY(GlobalFunctions::UserPreset_Save("other"));
+        QVERIFY(QFile::rename(presetPath("Preset_other.vpr"), presetPath("mine.vpr")));
+        for (const auto& [entry, blur] : {std::pair<QString, int>{"mine.vpr", 7}, {"Preset_mine.vpr", 4}}) {
+            window_->reset();
+            QStringList offered;
+            batch::batchHooks().choosePopupItem = [&, entry = entry](const QStringList& items) {
+                offered = items;
+                return entry;
+            };
+            GlobalFunctions::UserPreset_ShowMenu();
+            QCOMPARE(offered, (QStringList{"Preset_mine.vpr", "mine.vpr"}));
+            QCOMPARE(window_->get<HUDSlider>("encodeBlurLevel")->value(), blur);
+        }
     }
 
     void menuWithoutPresets_data() {

@@ -78,6 +78,36 @@ private Q_SLOTS:
         QVERIFY(!r.err.isEmpty());
     }
 
+    // The text watermark switched on alone stamps the text the settings window starts with.
+    void textWatermarkStampsTheDefaultText() {
+        QTemporaryDir src, out;
+        const QString photo = src.filePath("IMG_2231.jpg");
+        vips::VImage xy = vips::VImage::xyz(1200, 800);
+        (xy[0] * (60.0 / 1200))
+            .bandjoin(xy[1] * (80.0 / 800))
+            .bandjoin(90)
+            .cast(VIPS_FORMAT_UCHAR)
+            .jpegsave(photo.toUtf8().constData(), vips::VImage::option()->set("Q", 92));
+        auto convert = [&](const QString& name, QStringList sets) {
+            QStringList args{"--set", "encodeFormat=2"};
+            for (const QString& s : sets)
+                args << "--set" << s;
+            const QString dir = out.filePath(name);
+            QDir().mkpath(dir);
+            const Run r = runRunner(args << "--out" << dir << photo);
+            if (r.lines.isEmpty() || r.lines.last() != "converted 1, failed 0") return vips::VImage();
+            return vips::VImage::new_from_file(QDir(dir).filePath("IMG_2231.png").toUtf8().constData());
+        };
+        const vips::VImage plain = convert("plain", {});
+        const vips::VImage stamped = convert("default", {"encodeTextWatermark=1"});
+        const vips::VImage named =
+            convert("named", {"encodeTextWatermark=1", "WatermarkTXT=Vantrell Watermark"});
+        QVERIFY(plain.width() == 1200 && stamped.width() == 1200 && named.width() == 1200);
+        // Something light is stamped on the dark picture, and it is that text.
+        QVERIFY(((stamped - plain).abs() > 60).bandor().avg() > 0.5);
+        QCOMPARE((stamped - named).abs().max(), 0.0);
+    }
+
     void everyFormatWithAndWithoutMetadata_data() {
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("ext");

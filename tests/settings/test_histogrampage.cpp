@@ -411,8 +411,8 @@ void TestHistogramPage::tabOrder() {
     QCOMPARE(order, (QStringList{"tbOutputTo", "tbInputFrom", "tbInputTo"}));
 }
 
-// Typing left in a field while the window deactivates or really closes (the program quits) is
-// not taken: nothing runs on a window that is going away.
+// Typing left in a field when the user goes on in another window is taken, as the field shows
+// it; when the window really closes (the program quits) nothing runs on a window going away.
 void TestHistogramPage::windowGoesWithAFieldInWork() {
     open(ramp_);
     update();
@@ -420,11 +420,12 @@ void TestHistogramPage::windowGoesWithAFieldInWork() {
     QTRY_VERIFY(w_->tbInputFrom()->hasFocus());
     QTest::keyClicks(w_->tbInputFrom(), "40");
     QApplication::setActiveWindow(nullptr);
-    QCOMPARE(kept(0), QString("0 255 0 255"));
+    QCOMPARE(kept(0), QString("40 255 0 255"));
     QApplication::setActiveWindow(w_);
     QTRY_VERIFY(w_->tbInputFrom()->hasFocus());
+    QTest::keyClicks(w_->tbInputFrom(), "9");
     SettingsWindow::destroyInstance();
-    QCOMPARE(kept(0), QString("0 255 0 255"));
+    QCOMPARE(kept(0), QString("40 255 0 255"));
 }
 
 void TestHistogramPage::resetButton_data() {

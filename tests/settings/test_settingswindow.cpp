@@ -2,7 +2,9 @@
 // close and quit, and the two tab bars with their page switching and flips.
 #include "SettingsTestUtil.h"
 
+#include "engine/SettingsFields.h"
 #include "settings/Canvas.h"
+#include "settings/EngineSources.h"
 #include "settings/HUDToolbar.h"
 #include "settings/HUDToolbar2.h"
 #include "settings/PagePanel.h"
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void tabHitAreas_data();
     void tabHitAreas();
     void pressReleasedOutsideStillClicks();
+    void windowDefaultsAreTheOpenedWindow();
 };
 
 void TestSettingsWindow::cleanup() {
@@ -302,6 +305,24 @@ void TestSettingsWindow::pressReleasedOutsideStillClicks() {
     QTest::mousePress(tags, Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseRelease(tags, Qt::LeftButton, {}, QPoint(300, 400)); // far outside the tab
     QCOMPARE(w->PagePanel3()->Value(), 1);
+}
+
+// What the headless runner and a batch without the window start from is what the window shows
+// when it opens, field by field (the fields the window has no control for included).
+void TestSettingsWindow::windowDefaultsAreTheOpenedWindow() {
+    SettingsWindow* w = settingstest::freshWindow();
+    const engine::EngineSettings defaults = engine::EngineSettings::windowDefaults();
+    const engine::EngineSettings opened = settings::engineSettings(*w);
+    QStringList differing;
+    for (const QString& name : engine::settingsFieldNames()) {
+        const QString d = engine::settingsFieldText(defaults, name);
+        const QString o = engine::settingsFieldText(opened, name);
+        if (d != o) differing << QString("%1: defaults \"%2\", window \"%3\"").arg(name, d, o);
+    }
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join("; ")));
+    // Every control the batch reads was there to be read.
+    for (const settings::EngineSource& s : settings::engineSources())
+        QVERIFY2(w->findControl(s.control), s.control);
 }
 
 QTEST_MAIN(TestSettingsWindow)

@@ -1,6 +1,7 @@
 // vantrell_settingsshot [OUTDIR]: the settings window as the program starts it (hidden, resize and
 // crop controls off), then Scale in pixels for a 3000 x 2000 image. With a folder it saves
-// settings-image.png (Image page), settings-tags.png (Tags page) and settings-adjust.png (the
+// settings-image.png (Image page), settings-image-off.png (the same page at "Same as original",
+// its size and crop fields disabled), settings-tags.png (Tags page) and settings-adjust.png (the
 // adjustment side, reached through the Filters tab) there and quits; without, it stays open.
 #include "settings/Canvas.h"
 #include "settings/HUDToolbar2.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
 
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     bool ok = save(w, dir, "settings-image.png");
+    w->encodeResolution()->setListIndex(0);
+    ok = save(w, dir, "settings-image-off.png") && ok;
+    w->encodeResolution()->setListIndex(1);
     click(w->HUDToolbar21()->tabCanvas(3));
     ok = save(w, dir, "settings-tags.png") && ok;
     click(w->HUDToolbar21()->tabCanvas(2));

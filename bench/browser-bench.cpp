@@ -174,13 +174,16 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         main->Imagebrowser()->selectAll();
         QCoreApplication::processEvents();
-        qint64 slowestRead = 0, slowestUncheck = 0;
+        qint64 slowestRows = 0, slowestRead = 0, slowestUncheck = 0;
         int read = 0;
         for (int round = 0; round < 3; ++round) {
             QElapsedTimer t;
             t.start();
+            read = int(main->selectionIndexes().size());
+            slowestRows = std::max(slowestRows, t.nsecsElapsed());
+            t.restart();
             read = int(main->selectedEntries().size());
-            slowestRead = std::max(slowestRead, t.elapsed());
+            slowestRead = std::max(slowestRead, t.nsecsElapsed());
         }
         for (int round = 0; round < 3; ++round) {
             for (quint64 id : ids)
@@ -191,10 +194,12 @@ int main(int argc, char** argv) {
             t.start();
             uncheck.Event_Action();
             QCoreApplication::processEvents(); // the rows take the change
-            slowestUncheck = std::max(slowestUncheck, t.elapsed());
+            slowestUncheck = std::max(slowestUncheck, t.nsecsElapsed());
         }
-        std::printf("list of %d entries: selection read (%d rows) %lld ms, Uncheck %lld ms (slowest of 3)\n",
-                    entryCount, read, slowestRead, slowestUncheck);
+        std::printf(
+            "list of %d entries, all selected (%d rows), slowest of 3: selected rows %.1f ms, selected "
+            "entries %.1f ms, Uncheck %.1f ms\n",
+            entryCount, read, slowestRows / 1e6, slowestRead / 1e6, slowestUncheck / 1e6);
         delete main;
     }
     return 0;

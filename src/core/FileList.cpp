@@ -44,6 +44,17 @@ std::optional<FileList::Entry> FileList::byId(quint64 id) const {
     return entries_[*it];
 }
 
+QVector<FileList::Entry> FileList::byIds(const QVector<quint64>& ids) const {
+    QVector<Entry> out;
+    out.reserve(ids.size());
+    QReadLocker r(&lock_);
+    for (quint64 id : ids) {
+        const auto it = indexOf_.constFind(id);
+        if (it != indexOf_.constEnd()) out.push_back(entries_[*it]);
+    }
+    return out;
+}
+
 QVector<FileList::Entry> FileList::entries() const {
     QReadLocker r(&lock_);
     return entries_;

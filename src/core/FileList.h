@@ -31,6 +31,8 @@ public:
     int count() const;
     std::optional<Entry> at(int index) const;
     std::optional<Entry> byId(quint64 id) const;
+    // The entries of these ids, in their order; ids no longer listed are left out.
+    QVector<Entry> byIds(const QVector<quint64>& ids) const;
     QVector<Entry> entries() const;
 
     // False when the id is gone. A subtitle set to what it was already tells no one.

@@ -89,6 +89,13 @@ int dominantBand(const QString& path) {
     return best;
 }
 
+// Every pixel of out as the source decodes, turned a quarter clockwise when asked.
+bool sameAsSource(const vips::VImage& out, vips::VImage in, int rotate) {
+    if (rotate == 1) in = in.rot(VIPS_ANGLE_D90);
+    if (out.width() != in.width() || out.height() != in.height()) return false;
+    return (out.extract_band(0, vips::VImage::option()->set("n", 3)) - in).abs().max() == 0.0;
+}
+
 QString runnerPath() {
     return qEnvironmentVariable("VANTRELL_BINARY_DIR") + "/bench/vantrell-run";
 }
@@ -174,7 +181,13 @@ private Q_SLOTS:
     // are (vips' computation killed), nothing of theirs is left under a final name or as a
     // temporary, the file finished before is whole, and the engine ends long before the four
     // would have been written.
+    void stopOnLargePhotos_data() {
+        QTest::addColumn<int>("rotate");
+        QTest::newRow("streamed into the writer") << 0;
+        QTest::newRow("turned in memory first") << 1;
+    }
     void stopOnLargePhotos() {
+        QFETCH(int, rotate);
         QTemporaryDir src;
         const QString small = QDir(src.path()).filePath("01.jpg");
         fixtures::photoLike(640, 480).jpegsave(small.toUtf8().constData());
@@ -190,6 +203,7 @@ private Q_SLOTS:
         FileList list;
         list.append(sources);
         auto e = makeEngine(&list, 4, 2); // PNG: a 24-MP picture takes seconds to write
+        e->encodeRotate = rotate;
         std::atomic<int> started{0};
         e->onWorkerStarted = [&](int) { ++started; };
         GlobalProperties::cancelProcess = false;
@@ -228,9 +242,7 @@ private Q_SLOTS:
             vips::VImage out = vips::VImage::new_from_file(output.toUtf8().constData(),
                                                            vips::VImage::option()->set("fail", true));
             const vips::VImage in = vips::VImage::new_from_file(o.source.toUtf8().constData());
-            QCOMPARE(out.width(), in.width());
-            QCOMPARE(out.height(), in.height());
-            QVERIFY(out.avg() > 0);
+            QVERIFY(sameAsSource(out, in, rotate));
         }
         QVERIFY2(cancelled >= 1, "no file was in work at the stop");
         QCOMPARE(GlobalProperties::fototeller.load(), 5 - cancelled);
@@ -241,6 +253,21 @@ private Q_SLOTS:
             QVERIFY(list.at(i)->subtitle.isEmpty());
         for (const QString& s : std::as_const(sources))
             QVERIFY(QFile::exists(s));
+
+        // Convert again: what the stop killed leaves nothing behind that spoils the next batch (every
+        // pixel as the source decodes).
+        auto again = makeEngine(&list, 4, 2);
+        again->encodeRotate = rotate;
+        runToEnd(again);
+        QCOMPARE(again->outcomes().size(), 7 - (5 - cancelled));
+        QCOMPARE(readyCount(list), 7);
+        for (const encoderEngine::Outcome& o : again->outcomes()) {
+            QVERIFY2(o.ok && o.reason.isEmpty(), qPrintable(o.source + ": " + o.reason));
+            vips::VImage out = vips::VImage::new_from_file(o.output.toUtf8().constData(),
+                                                           vips::VImage::option()->set("fail", true));
+            const vips::VImage in = vips::VImage::new_from_file(o.source.toUtf8().constData());
+            QVERIFY(sameAsSource(out, in, rotate));
+        }
     }
 
     // Damaged files among parallel ones fail alone: listed in batch order with their reason, not

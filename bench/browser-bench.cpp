@@ -1,8 +1,9 @@
 // The browser's speed: how many thumbnails per second are made of a folder of photos (one at a
 // time, and through the browser's own loader with its workers), and how long the scan of a
 // 10,000-file folder takes, alone and as a drop on the main window, with the longest time the
-// GUI thread was kept from its event loop meanwhile. Run by hand (not part of the tests):
-//   build/bench/browser-bench [--photos N] [--size WxH] [--scan N] [--dir FOLDER]
+// GUI thread was kept from its event loop meanwhile, and how long reading the selection and
+// Uncheck take on a list of 50,000 entries. Run by hand (not part of the tests):
+//   build/bench/browser-bench [--photos N] [--size WxH] [--scan N] [--entries N] [--dir FOLDER]
 // FOLDER keeps the generated photos between runs (made when missing).
 #include "DropEvents.h"
 #include "PhotoFixtures.h"
@@ -14,6 +15,8 @@
 #include "app/MyIKImageBrowserViewMBS.h"
 #include "app/ThumbnailDelegate.h"
 #include "app/ThumbnailLoader.h"
+#include "app/ToolbarButtons.h"
+#include "core/FileList.h"
 #include "core/FileTypes1.h"
 
 #include <QApplication>
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     FileTypes1::_Initialize();
-    int photoCount = 1000, scanCount = 10000, w = 1600, h = 1200;
+    int photoCount = 1000, scanCount = 10000, entryCount = 50000, w = 1600, h = 1200;
     QString dir;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
             photoCount = args[++i].toInt();
         else if (args[i] == "--scan")
             scanCount = args[++i].toInt();
+        else if (args[i] == "--entries")
+            entryCount = args[++i].toInt();
         else if (args[i] == "--dir")
             dir = args[++i];
         else if (args[i] == "--size") {
@@ -152,6 +157,49 @@ int main(int argc, char** argv) {
             "drop of the folder on the main window: %d rows after %lld ms, first screen of thumbnails "
             "after %lld ms, longest GUI stall %lld ms\n",
             browser->model()->rowCount(), listed, t.elapsed(), stall.take());
+        delete main;
+    }
+    // A long list: reading the selection (what Image Settings, Quick Look and the settings
+    // window do) with every row selected, and Uncheck with every entry marked converted.
+    {
+        MainWindow* main = MainWindow::instance();
+        main->resize(1000, 700);
+        QStringList paths;
+        paths.reserve(entryCount);
+        for (int i = 0; i < entryCount; ++i)
+            paths << small;
+        const QVector<quint64> ids = main->files()->append(paths);
+        for (quint64 id : ids)
+            main->files()->setSubtitle(id, FileList::readyMark());
+        QCoreApplication::processEvents();
+        main->Imagebrowser()->selectAll();
+        QCoreApplication::processEvents();
+        qint64 slowestRows = 0, slowestRead = 0, slowestUncheck = 0;
+        int read = 0;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer t;
+            t.start();
+            read = int(main->selectionIndexes().size());
+            slowestRows = std::max(slowestRows, t.nsecsElapsed());
+            t.restart();
+            read = int(main->selectedEntries().size());
+            slowestRead = std::max(slowestRead, t.nsecsElapsed());
+        }
+        for (int round = 0; round < 3; ++round) {
+            for (quint64 id : ids)
+                main->files()->setSubtitle(id, FileList::readyMark());
+            QCoreApplication::processEvents();
+            NSToolbarUnCheckButton uncheck;
+            QElapsedTimer t;
+            t.start();
+            uncheck.Event_Action();
+            QCoreApplication::processEvents(); // the rows take the change
+            slowestUncheck = std::max(slowestUncheck, t.nsecsElapsed());
+        }
+        std::printf(
+            "list of %d entries, all selected (%d rows), slowest of 3: selected rows %.1f ms, selected "
+            "entries %.1f ms, Uncheck %.1f ms\n",
+            entryCount, read, slowestRows / 1e6, slowestRead / 1e6, slowestUncheck / 1e6);
         delete main;
     }
     return 0;

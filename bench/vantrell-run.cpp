@@ -2,21 +2,21 @@
 //   vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]
 //                [--date "YYYY-MM-DD HH:MM:SS"] [--levels NAME=VALUE[,NAME=VALUE...]]
 //                [--jobs N] [--decode-limit SECONDS] --out DIR SOURCE...
-// --jobs N converts N files side by side (default: one per core; 1: one at a time).
+// --jobs N converts N files side by side (default: one per core; 1: one at a time). A folder
+// SOURCE stands for the pictures a drop of it on the main window would bring, in that order.
 // --decode-limit SECONDS: how long the decoder helper may look for a file's loader or read its
 // header, and take for its pixels before the allowance per megapixel (default 20 and 30).
 // Prints "ok<TAB>SOURCE<TAB>OUTPUT" or "failed<TAB>SOURCE<TAB>REASON" per source, then
 // "converted N, failed M". Exit 0 when the run ended, 2 for a bad argument.
 
 #include "core/FileList.h"
+#include "core/FolderScan.h"
 #include "core/GlobalProperties.h"
 #include "engine/SettingsFields.h"
 #include "engine/encoderEngine.h"
 #include "imaging/DecoderIsolation.h"
-#include "imaging/ImageSource.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -90,9 +90,10 @@ bool applyLevels(LevelsRanges& r, const QString& list, QString* error) {
 // The level fields show the ranges of one channel, as the page does when that channel is chosen:
 // the first channel whose ranges are not neutral.
 void showLevels(engine::EngineSettings& s, const LevelsRanges& r) {
-    const int channels[3][4] = {{r.InRangeRedMin, r.InRangeRedMax, r.OutRangeRedMin, r.OutRangeRedMax},
-                                {r.InRangeGreenMin, r.InRangeGreenMax, r.OutRangeGreenMin, r.OutRangeGreenMax},
-                                {r.InRangeBlueMin, r.InRangeBlueMax, r.OutRangeBlueMin, r.OutRangeBlueMax}};
+    const int channels[3][4] = {
+        {r.InRangeRedMin, r.InRangeRedMax, r.OutRangeRedMin, r.OutRangeRedMax},
+        {r.InRangeGreenMin, r.InRangeGreenMax, r.OutRangeGreenMin, r.OutRangeGreenMax},
+        {r.InRangeBlueMin, r.InRangeBlueMax, r.OutRangeBlueMin, r.OutRangeBlueMax}};
     for (const auto& c : channels) {
         if (c[0] == 0 && c[1] == 255 && c[2] == 0 && c[3] == 255) continue;
         s.tbInputFrom = QString::number(c[0]);
@@ -103,7 +104,7 @@ void showLevels(engine::EngineSettings& s, const LevelsRanges& r) {
     }
 }
 
-// A folder stands for the picture files in it and its sub-folders, in name order.
+// A folder stands for the picture files a drop of it would bring, in the same order.
 QStringList expandSources(const QStringList& args) {
     QStringList out;
     for (const QString& a : args) {
@@ -112,14 +113,7 @@ QStringList expandSources(const QStringList& args) {
             out << fi.absoluteFilePath();
             continue;
         }
-        QStringList found;
-        QDirIterator it(fi.absoluteFilePath(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString p = it.next();
-            if (imaging::isPictureFile(p)) found << p;
-        }
-        found.sort();
-        out << found;
+        out << collectDropped({{fi.absoluteFilePath()}});
     }
     return out;
 }

@@ -52,7 +52,8 @@ void finish(MainWindow* window, const encoderEngine& engine) {
     // while the batch ran, and entries whose sources are still there must stay.
     if (engine.PrefMovetotrash) ToolbarCommands::removeConverted(window);
 
-    BatchReport::showFor(window, engine.failures(), int(engine.outcomes().size()));
+    // Files stopped by a cancel are neither counted nor listed: the user stopped them.
+    BatchReport::showFor(window, engine.failures(), engine.finishedCount());
 }
 
 } // namespace BatchEnd

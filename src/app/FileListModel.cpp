@@ -28,7 +28,8 @@ void FileListModel::setFiles(FileList* files) {
     // from its thread, queued.
     connect(files_, &FileList::entriesAdded, this, &FileListModel::entriesAdded);
     connect(files_, &FileList::entriesRemoved, this, &FileListModel::entriesRemoved);
-    connect(files_, &FileList::subtitleChanged, this, &FileListModel::subtitleChanged);
+    connect(files_, &FileList::subtitleChanged, this, [this](quint64 id) { subtitleChanged(id); });
+    connect(files_, &FileList::subtitlesReset, this, &FileListModel::subtitlesReset);
     resync();
 }
 
@@ -149,12 +150,23 @@ void FileListModel::resync() {
     endInsertRows();
 }
 
-void FileListModel::subtitleChanged(quint64 id, const QString& subtitle) {
+// A mark from the engine arrives queued and may be older than an Uncheck made since: the row
+// takes the entry's subtitle as it is now.
+void FileListModel::subtitleChanged(quint64 id) {
     const int row = rowOf(id);
-    if (row < 0 || items_[row].imageSubtitle == subtitle) return;
-    items_[row].imageSubtitle = subtitle;
+    if (row < 0) return;
+    const std::optional<FileList::Entry> entry = files_->byId(id);
+    if (!entry || items_[row].imageSubtitle == entry->subtitle) return;
+    items_[row].imageSubtitle = entry->subtitle;
     const QModelIndex at = index(row);
     Q_EMIT dataChanged(at, at, {SubtitleRole});
+}
+
+void FileListModel::subtitlesReset(const QString& subtitle) {
+    if (items_.isEmpty()) return;
+    for (Item& item : items_)
+        item.imageSubtitle = subtitle;
+    Q_EMIT dataChanged(index(0), index(int(items_.size()) - 1), {SubtitleRole});
 }
 
 void FileListModel::reindex(int from) {

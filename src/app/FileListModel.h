@@ -82,7 +82,8 @@ private:
 
     void entriesAdded();
     void entriesRemoved(const QVector<quint64>& ids);
-    void subtitleChanged(quint64 id, const QString& subtitle);
+    void subtitleChanged(quint64 id);
+    void subtitlesReset(const QString& subtitle);
     void resync();
     void reindex(int from);
     void forget(quint64 id);

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/DropScan.h"
+#include "app/FileListModel.h"
 #include "app/MainMenu.h"
 #include "app/MainWindowPaint.h"
 #include "app/NSToolbarMain.h"
@@ -205,8 +206,12 @@ void MainWindow::setImagebrowser(QAbstractItemView* view) {
 QVector<int> MainWindow::selectionIndexes() const {
     QVector<int> rows;
     if (!Imagebrowser_ || !Imagebrowser_->selectionModel()) return rows;
-    for (const QModelIndex& i : Imagebrowser_->selectionModel()->selectedIndexes())
-        if (i.column() == 0 && !i.parent().isValid()) rows.push_back(i.row());
+    // Read by ranges: Select All over tens of thousands of rows is one range, not an index each.
+    for (const QItemSelectionRange& r : Imagebrowser_->selectionModel()->selection()) {
+        if (r.parent().isValid() || r.left() > 0) continue;
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            rows.push_back(row);
+    }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
@@ -215,7 +220,15 @@ QVector<int> MainWindow::selectionIndexes() const {
 QVector<FileList::Entry> MainWindow::selectedEntries() const {
     QVector<FileList::Entry> out;
     if (!Imagebrowser_ || !Imagebrowser_->model()) return out;
-    for (int row : selectionIndexes()) {
+    const QVector<int> rows = selectionIndexes();
+    if (const auto* model = qobject_cast<const FileListModel*>(Imagebrowser_->model())) {
+        QVector<quint64> ids;
+        ids.reserve(rows.size());
+        for (int row : rows)
+            ids.push_back(model->idAt(row));
+        return files_->byIds(ids);
+    }
+    for (int row : rows) {
         const QVariant id = Imagebrowser_->model()->data(Imagebrowser_->model()->index(row, 0), Qt::UserRole);
         bool ok = false;
         const quint64 value = id.toULongLong(&ok);

@@ -100,8 +100,12 @@ public:
     // file list. False when the drop is refused (a batch runs, the output sheet shows, a scan
     // runs, the first item has no file or is a bundle).
     bool dropshield_DropObject(const QMimeData* data);
-    // The scan of the last drop (never null).
+    // The scan of the last drop (never null). Files it finds while the output sheet shows or a
+    // batch runs wait (heldDrop()) until the sheet has gone, then join the list.
     DropScan* dropScan();
+    const QStringList& heldDrop() const { return heldDrop_; }
+    // Adds the waiting files when no batch is on its way (after the sheet has gone).
+    void addHeldDrop();
     void ZoomSlider_ValueChanged();
     void startBatchTimer_Action();
     void timerProgressUpdate_Action();
@@ -151,5 +155,6 @@ private:
     QTimer* dragndropTimer_ = nullptr;
     QuickLookPanel* quickLook_ = nullptr;
     DropScan* dropScan_ = nullptr;
+    QStringList heldDrop_;
     bool closing_ = false;
 };

@@ -4,6 +4,7 @@
 #include "app/DropScan.h"
 #include "app/ShellLinks.h"
 #include "batch/GlobalFunctions.h"
+#include "batch/StartSheet.h"
 #include "core/GlobalProperties.h"
 #include "core/Translations.h"
 
@@ -13,12 +14,27 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // Drops are refused while a batch runs, while the output sheet shows and while the last drop is
 // still being scanned: a second scan would mix its files into the first one's.
 bool dropsRefused(MainWindow* w) {
     return GlobalProperties::isConverting || ShellLinks::outputSheetShown() || w->dropScan()->isRunning();
+}
+
+// From the opening of the output sheet to the end of its batch the list stays as the batch found
+// it: files a scan brings meanwhile wait (Convert may be pressed while a dropped folder is still
+// being scanned).
+bool filesWaitForTheBatch() {
+    return GlobalProperties::isConverting || ShellLinks::outputSheetShown();
+}
+
+void addScanned(const QStringList& collected) {
+    if (QWidget* settings = ShellLinks::settingsWindow()) settings->close();
+    GlobalProperties::bestanden = collected;
+    GlobalFunctions::processDroppedImages();
 }
 
 } // namespace
@@ -39,12 +55,26 @@ DropScan* MainWindow::dropScan() {
                 ShellLinks::updateCountCanvas();
                 return;
             }
-            if (QWidget* settings = ShellLinks::settingsWindow()) settings->close();
-            GlobalProperties::bestanden = collected;
-            GlobalFunctions::processDroppedImages();
+            if (filesWaitForTheBatch()) {
+                heldDrop_ = collected;
+                // The label says what is still to come until the batch has ended.
+                filecountLabel_->setText(Translations::_AddingFiles() + QLatin1Char(' ') +
+                                         QString::number(collected.size()));
+                return;
+            }
+            addScanned(collected);
         });
+        // The sheet goes at the end of its batch (or on its Cancel): after the batch's own end
+        // steps have run, held files join the list.
+        connect(StartSheet::instance(), &StartSheet::sheetHidden, this, &MainWindow::addHeldDrop,
+                Qt::QueuedConnection);
     }
     return dropScan_;
+}
+
+void MainWindow::addHeldDrop() {
+    if (heldDrop_.isEmpty() || filesWaitForTheBatch()) return;
+    addScanned(std::exchange(heldDrop_, QStringList()));
 }
 
 bool MainWindow::dropshield_DropObject(const QMimeData* data) {

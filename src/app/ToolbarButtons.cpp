@@ -49,9 +49,7 @@ NSToolbarUnCheckButton::NSToolbarUnCheckButton() : ToolbarButton(38, kButtonHeig
 }
 void NSToolbarUnCheckButton::Event_Action() {
     MainWindow* w = MainWindow::instance();
-    FileList* files = w->files();
-    for (const FileList::Entry& e : files->entries())
-        files->setSubtitle(e.id, QString());
+    w->files()->setAllSubtitles(QString());
     w->reloadData();
 }
 

@@ -296,7 +296,8 @@ bool StartSheet::progressTick() {
         hideSheet();
         ended = true;
     }
-    ProgressBar1->setValue(std::min(GlobalProperties::fototeller.load(), ProgressBar1->maximum()));
+    // The bar counts the files done with, converted or not, so it reaches its end with the batch.
+    ProgressBar1->setValue(std::min(GlobalProperties::filesFinished.load(), ProgressBar1->maximum()));
     ProgressLabrl->setText(GlobalProperties::ProgressText());
     ProgressLabrl1->setText(GlobalProperties::progresstext2());
     return ended;
@@ -305,6 +306,7 @@ bool StartSheet::progressTick() {
 void StartSheet::hideSheet() {
     state_ = State::Hidden;
     hide();
+    Q_EMIT sheetHidden();
 }
 
 void StartSheet::reject() {

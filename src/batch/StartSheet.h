@@ -85,6 +85,10 @@ public:
     // The optional folder's default for a short date: "Image_" + the date, "/" turned into "_".
     static QString defaultFolderName(const QString& shortDate);
 
+Q_SIGNALS:
+    // The sheet went from the screen (its Cancel, or the end of a batch).
+    void sheetHidden();
+
 public Q_SLOTS:
     void reject() override;
 

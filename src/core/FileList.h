@@ -3,8 +3,10 @@
 // text equal to the converted mark ("Ready" in English, compared without regard to case) marks
 // a converted file. The browser view shows it; the engine reads it on its worker thread and
 // marks entries by their stable id. All methods are thread-safe; signals are delivered queued to
-// receivers on other threads, so views update on the GUI thread only.
+// receivers on other threads, so views update on the GUI thread only. An entry is found by its
+// id in constant time (a selection of tens of thousands of rows reads at once).
 
+#include <QHash>
 #include <QObject>
 #include <QReadWriteLock>
 #include <QString>
@@ -29,10 +31,15 @@ public:
     int count() const;
     std::optional<Entry> at(int index) const;
     std::optional<Entry> byId(quint64 id) const;
+    // The entries of these ids, in their order; ids no longer listed are left out.
+    QVector<Entry> byIds(const QVector<quint64>& ids) const;
     QVector<Entry> entries() const;
 
-    // False when the id is gone.
+    // False when the id is gone. A subtitle set to what it was already tells no one.
     bool setSubtitle(quint64 id, const QString& subtitle);
+    // The same for every entry at once (the toolbar's Uncheck): one subtitlesReset() when any
+    // entry changed.
+    void setAllSubtitles(const QString& subtitle);
     // Removes these entries (any order); returns how many went.
     int remove(const QVector<quint64>& ids);
     void clear();
@@ -46,9 +53,15 @@ Q_SIGNALS:
     // The ids of the entries that went, in no particular order.
     void entriesRemoved(const QVector<quint64>& ids);
     void subtitleChanged(quint64 id, const QString& subtitle);
+    // Every entry's subtitle is now this one.
+    void subtitlesReset(const QString& subtitle);
 
 private:
     mutable QReadWriteLock lock_;
+    // The index of every id in entries_, kept with it.
+    void reindexFrom(int first);
+
     QVector<Entry> entries_;
+    QHash<quint64, int> indexOf_;
     quint64 nextId_ = 1;
 };

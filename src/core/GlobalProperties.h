@@ -26,8 +26,10 @@ namespace GlobalProperties {
 // Batch control (shared)
 inline std::atomic<bool> isConverting{false};
 inline std::atomic<bool> cancelProcess{false};
-// Progress published by the engine (shared)
+// Progress published by the engine (shared): the files converted (marked) so far, and the files
+// done with, converted or failed (what the output sheet's bar counts).
 inline std::atomic<int> fototeller{0};
+inline std::atomic<int> filesFinished{0};
 // Preference and system flags (shared)
 inline std::atomic<bool> PrefKeepOriginalData{false};
 // The system is new enough for every filter: both flags hold on this platform.
@@ -36,7 +38,8 @@ inline std::atomic<bool> IsOSMavericks{true};
 // Levels (shared)
 inline std::atomic<bool> histrogramIniDone{false};
 
-// Texts and files (shared, locked). An empty path means "none".
+// Texts and files (shared, locked). An empty path means "none". During a batch ProgressText and
+// progresstext2 name the oldest file still being converted and its output.
 QString ProgressText();
 void setProgressText(const QString& path);
 QString progresstext2();

@@ -3,6 +3,7 @@
 #include "engine/ConvertSteps.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureSteps.h"
+#include "engine/StopToken.h"
 #include "engine/TextValue.h"
 #include "imaging/ImageSource.h"
 #include "imaging/PdfDocument.h"
@@ -25,35 +26,50 @@ void pdfPageSize(int w, int h, int* pageW, int* pageH) {
 CombinedPdf::CombinedPdf() = default;
 CombinedPdf::~CombinedPdf() = default;
 
-PdfPage makePdfPage(const EngineSettings& s, const FileContext& ctx, const QString& source) {
+PdfPage makePdfPage(const EngineSettings& s, const FileContext& ctx, const QString& source, StopToken* stop) {
     PdfPage page;
     FileResult& result = page.result;
+    const auto stopped = [&] {
+        result = stoppedResult(QString());
+        return page;
+    };
+    if (!goOn(stop)) return stopped();
     const TrimVipsCache trimAfterFile;
+    const ReleaseHeld releaseHeld(stop);
     imaging::ImageSource src(source);
     FileWork work;
     work.levels = ctx.levels;
     work.mayStream = true;
+    work.stop = stop;
     imaging::Image image;
     platform::DictionaryRef props;
     // Only Scale runs on pages; scale to fit leaves their size alone.
-    if (!readSource(s, s.encodeResolution == 1 ? 1 : 0, s.encodeWidth, s.encodeHeight, src, work, &props,
-                    &image, &result.reason))
-        return page;
+    const bool read = readSource(s, s.encodeResolution == 1 ? 1 : 0, s.encodeWidth, s.encodeHeight, src, work,
+                                 &props, &image, &result.reason);
+    if (!goOn(stop)) return stopped();
+    if (!read) return page;
     const QString exifDate =
         s.encodeTextWatermark && s.encodeaddWatermarkDate ? exifDateOriginal(props) : QString();
 
     // Pages get no transparency removal, no scale to fit, no levels and no colour-space rule.
     if (s.encodeResolution == 1)
         image = DoScaling(s, work, image, whole(Val(s.encodeWidth)), whole(Val(s.encodeHeight)));
+    if (!goOn(stop, image)) return stopped();
     if (!settleStreamed(work, &image)) {
+        if (!goOn(stop)) return stopped();
         result.reason = work.fatal;
         return page;
     }
+    if (!goOn(stop, image)) return stopped();
     if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
         image = DoRotate(s, work, image);
+    if (!goOn(stop, image)) return stopped();
     if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);
+    if (!goOn(stop, image)) return stopped();
     image = applyWatermark(s, work, image, exifDate);
+    if (!goOn(stop, image)) return stopped();
     image = runFilterChain(s, work, image, ctx.IsOSLion, ctx.IsOSMavericks);
+    if (!goOn(stop, image)) return stopped();
     if (!work.fatal.isEmpty()) {
         result.reason = work.fatal;
         return page;
@@ -63,9 +79,11 @@ PdfPage makePdfPage(const EngineSettings& s, const FileContext& ctx, const QStri
     try {
         page.image = image.withPixels(image.pixels().copy_memory());
     } catch (const vips::VError& e) {
+        if (!goOn(stop)) return stopped();
         result.reason = QString::fromUtf8(e.what()).trimmed();
         return page;
     }
+    if (!goOn(stop)) return stopped();
     result.ok = true;
     result.problems = work.problems;
     return page;

@@ -19,6 +19,8 @@ class PdfDocument;
 
 namespace engine {
 
+class StopToken;
+
 // The page size in points for a picture of w x h pixels: at most 500 on the longer side.
 void pdfPageSize(int w, int h, int* pageW, int* pageH);
 
@@ -28,7 +30,9 @@ struct PdfPage {
     FileResult result;
     imaging::Image image;
 };
-PdfPage makePdfPage(const EngineSettings& s, const FileContext& ctx, const QString& source);
+// A stop (may be null) ends the work between its steps (result.cancelled).
+PdfPage makePdfPage(const EngineSettings& s, const FileContext& ctx, const QString& source,
+                    StopToken* stop = nullptr);
 
 class CombinedPdf {
 public:

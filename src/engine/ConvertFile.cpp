@@ -4,6 +4,7 @@
 #include "engine/FilterChain.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureSteps.h"
+#include "engine/StopToken.h"
 #include "engine/TextValue.h"
 #include "imaging/ImageDestination.h"
 #include "imaging/ImageSource.h"
@@ -107,7 +108,8 @@ static QString faultSince(const QString& path, quint64 faultsBefore) {
 // the full size costs as much as decoding it. The resize step then finds the picture at its
 // target already.
 static bool readTurnedAfterResize(imaging::ImageSource& src, int orientation, QSize atLeast, QSize target,
-                                  const DictionaryRef& props, imaging::Image* image, QString* reason) {
+                                  const DictionaryRef& props, imaging::Image* image, QString* reason,
+                                  StopToken* stop) {
     const bool swaps = imaging::orientationSwapsSides(orientation);
     if (swaps) {
         atLeast.transpose();
@@ -126,6 +128,8 @@ static bool readTurnedAfterResize(imaging::ImageSource& src, int orientation, QS
         *reason = err;
         return false;
     }
+    // The decode and the resize run here, as one stream: a stop kills them.
+    if (stop) stop->hold(*reducedPixels);
     try {
         *reducedPixels = reducedPixels->copy_memory();
     } catch (const vips::VError& e) {
@@ -167,7 +171,8 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
     if (mayStream && work.orientation != 1 && !s.encodeRemoveTransparency) {
         const QSize target =
             shrinkingResize(s, resizeMode, width, height, work, imaging::uprightPixelSize(*props));
-        return readTurnedAfterResize(src, work.orientation, atLeast, target, *props, image, reason);
+        return readTurnedAfterResize(src, work.orientation, atLeast, target, *props, image, reason,
+                                     work.stop);
     }
     // Upright before any step: sizes, crop edges, watermark corners, turns and mirrors then
     // mean what the user sees.
@@ -194,6 +199,7 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
 bool settleStreamed(FileWork& work, imaging::Image* image) {
     if (work.streamingFrom.isEmpty()) return true;
     const QString path = std::exchange(work.streamingFrom, QString());
+    if (work.stop) work.stop->hold(*image); // the decode and the resize run here: a stop kills them
     try {
         *image = image->withPixels(image->pixels().copy_memory());
     } catch (const vips::VError& e) {
@@ -277,6 +283,8 @@ imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, F
                               PictureStepsRun run) {
     const bool all = run == PictureStepsRun::All;
     imaging::Image image = decoded;
+    // A stop ends the steps between two of them; the result of each is the picture held in work.
+    const auto stopped = [&] { return !goOn(work.stop, image); };
     // The picture steps, in their fixed order.
     if (all && s.encodeRemoveTransparency) image = RemovePNGAlpha(s, work, image);
     if (s.encodeResolution == 1)
@@ -285,17 +293,23 @@ imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, F
     if (s.encodeResolution == 3)
         image = DoScalingtoFit(s, work, image, whole(Val(s.encoderencodeWidth)),
                                whole(Val(s.encoderencodeHeight)));
+    if (stopped()) return image;
     if ((!all || stepsAfterResize(s, ctx, work, image, props)) && !settleStreamed(work, &image)) return image;
+    if (stopped()) return image;
     if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
         image = DoRotate(s, work, image);
     if (!all) return DoCrop(s, work, imaging::CIImage::fromImage(image)).toImage();
+    if (stopped()) return image;
     // The kept ranges decide, not the level fields: those show one channel only, so a change made
     // in another channel would be lost.
     if (ctx.histrogramIniDone && !work.levels.isNeutral()) image = DoHistogram(s, work, image);
+    if (stopped()) return image;
     if (s.encodeAutoLevel) image = DoAutoLevel(s, work, image);
+    if (stopped()) return image;
     const QString exifDate =
         s.encodeTextWatermark && s.encodeaddWatermarkDate ? exifDateOriginal(props) : QString();
     image = applyWatermark(s, work, image, exifDate);
+    if (stopped()) return image;
     return runFilterChain(s, work, image, ctx.IsOSLion, ctx.IsOSMavericks);
 }
 
@@ -312,22 +326,34 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
     return convertToNamedFile(s, ctx, source, named.path, outputExtension, typeIdentifier);
 }
 
-FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, const QString& source,
-                              const QString& output, const QString& outputExtension,
-                              const QString& typeIdentifier) {
+FileResult stoppedResult(const QString& output) {
     FileResult result;
     result.output = output;
+    result.cancelled = true;
+    result.reason = QStringLiteral("stopped before it was finished");
+    return result;
+}
+
+FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, const QString& source,
+                              const QString& output, const QString& outputExtension,
+                              const QString& typeIdentifier, StopToken* stop) {
+    FileResult result;
+    result.output = output;
+    if (!goOn(stop)) return stoppedResult(output);
 
     const TrimVipsCache trimAfterFile; // declared first: runs after this file's images are gone
+    const ReleaseHeld releaseHeld(stop);
     imaging::ImageSource src(source);
     FileWork work;
     work.levels = ctx.levels;
     work.mayStream = true;
+    work.stop = stop;
     imaging::Image image;
     DictionaryRef props;
-    if (!readSource(s, s.encodeResolution, s.encoderencodeWidth, s.encoderencodeHeight, src, work, &props,
-                    &image, &result.reason))
-        return result;
+    const bool read = readSource(s, s.encodeResolution, s.encoderencodeWidth, s.encoderencodeHeight, src,
+                                 work, &props, &image, &result.reason);
+    if (!goOn(stop)) return stoppedResult(output);
+    if (!read) return result;
 
     DictionaryRef F, P;
     // Everything the source's metadata holds beyond the dictionaries (XMP, maker notes, Photoshop's
@@ -340,6 +366,7 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     }
 
     image = processPicture(s, ctx, work, image, props);
+    if (!goOn(stop, image)) return stoppedResult(output);
     // Still streaming from the source: JPEG, PNG and TIFF writers read it once, top to bottom, so
     // decoding, resizing and encoding overlap as one stream. The other writers take it from memory.
     const QString streamedFrom = work.streamingFrom;
@@ -347,6 +374,7 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
                                                                typeIdentifier == imaging::Type::PNG ||
                                                                typeIdentifier == imaging::Type::TIFF);
     if (!streamsIntoWriter) settleStreamed(work, &image);
+    if (!goOn(stop, image)) return stoppedResult(output);
     if (!work.fatal.isEmpty()) {
         result.reason = work.fatal;
         return result;
@@ -358,10 +386,14 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
     // Relabelling them here (with sRGB or a generic RGB) would shift every colour.
 
     imaging::ImageDestination dest(output, typeIdentifier, 1);
-    if (streamsIntoWriter) {
+    if (streamsIntoWriter || stop) {
+        // A file stopped while it was written keeps nothing under its name, however far the
+        // writer got.
         const quint64 faultsBefore = work.faultsBefore;
-        dest.setCheckBeforeCommit(
-            [streamedFrom, faultsBefore] { return faultSince(streamedFrom, faultsBefore); });
+        dest.setCheckBeforeCommit([streamsIntoWriter, streamedFrom, faultsBefore, stop] {
+            if (!goOn(stop)) return QStringLiteral("stopped before it was finished");
+            return streamsIntoWriter ? faultSince(streamedFrom, faultsBefore) : QString();
+        });
     }
     if (s.copyEXIF) {
         if (isLossyExtension(outputExtension)) P->setValue(Key::LossyCompressionQuality, s.compressionValue);
@@ -426,6 +458,7 @@ FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, c
         dest.addImage(image, Q);
     }
     if (!dest.finalize()) {
+        if (!goOn(stop)) return stoppedResult(output);
         result.reason =
             dest.error().isEmpty() ? QStringLiteral("the output could not be written") : dest.error();
         // A damaged source may fail only while the writer reads it: say so, as a decode in memory would.

@@ -23,10 +23,15 @@ struct FileContext {
     bool IsOSMavericks = true;
 };
 
+class StopToken;
+
 struct FileResult {
     bool ok = false;
-    QString output; // the output file named for this source (may be set on failure too)
-    QString reason; // why it failed
+    // Stopped by the user before its output was written: nothing was written under its name,
+    // and the file is neither converted nor failed.
+    bool cancelled = false;
+    QString output;       // the output file named for this source (may be set on failure too)
+    QString reason;       // why it failed
     QStringList problems; // steps left out for this file
 };
 
@@ -39,8 +44,10 @@ FileResult convertToFile(const EngineSettings& s, const FileContext& ctx, const 
                          const QString& outputExtension, const QString& typeIdentifier,
                          const std::function<void(const QString&)>& onOutputNamed = {});
 // The same into an output already named (and claimed) by the batch: the part a worker runs.
+// A stop (may be null) ends the work between its steps and kills the picture in work; the
+// output is then not committed, whatever its state.
 FileResult convertToNamedFile(const EngineSettings& s, const FileContext& ctx, const QString& source,
                               const QString& output, const QString& outputExtension,
-                              const QString& typeIdentifier);
+                              const QString& typeIdentifier, StopToken* stop = nullptr);
 
 } // namespace engine

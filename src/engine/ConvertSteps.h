@@ -27,6 +27,9 @@ struct TrimVipsCache {
 // work.scale below 1: the upright size at that scale, whatever the resize.
 QSize decodeSizeNeeded(const EngineSettings& s, int resizeMode, const QString& width, const QString& height,
                        const FileWork& work, const platform::DictionaryRef& props);
+// What a file stopped by the user comes back as (its output named, nothing written).
+FileResult stoppedResult(const QString& output);
+
 // Checks the source, reads the properties of its first image (into *props) and the working
 // values, and decodes it upright (turned by its Orientation), reduced on load when the resize that follows
 // (to the typed width and height) allows. With work.scale below 1 the picture comes reduced to that scale of

@@ -105,6 +105,8 @@ struct EngineSettings {
     static EngineSettings windowDefaults();
 };
 
+class StopToken;
+
 // The working values of the file in work. One per file: nothing here is shared between files,
 // so files can be converted side by side.
 struct FileWork {
@@ -133,6 +135,9 @@ struct FileWork {
     // the resize (settleStreamed). The decoder faults counted when the stream began.
     QString streamingFrom;
     quint64 faultsBefore = 0;
+    // The batch's stop of this file (none for the live preview): the steps look at it between
+    // them and hold their result in it.
+    StopToken* stop = nullptr;
 };
 
 // A size in the engine's pixels as the working picture at work.scale has it: itself at 1,

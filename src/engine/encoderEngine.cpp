@@ -4,6 +4,7 @@
 #include "core/GlobalProperties.h"
 #include "engine/CombinedPdf.h"
 #include "engine/OutputNaming.h"
+#include "engine/StopToken.h"
 #include "engine/WorkerPool.h"
 #include "imaging/Image.h"
 #include "platform/Trash.h"
@@ -13,6 +14,7 @@
 #include <vips/vips.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <deque>
@@ -26,6 +28,10 @@ namespace {
 // The most workers a batch runs, whatever is asked: far beyond any core count, and each holds a
 // picture.
 constexpr int kMaxJobs = 256;
+
+// How often the engine thread looks for a cancel while it waits for its workers: a stop reaches
+// the files in work this soon.
+constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 
 // vips gives every pipeline a pool of its own threads, one per core. With several files in work
 // the cores are shared out instead, so the machine runs about one thread per core, not the
@@ -55,6 +61,14 @@ struct encoderEngine::Task {
     OutputFormat format;
     FileResult result; // the own-file path; output is named before the work
     PdfPage page;      // the combined document's path
+    std::shared_ptr<StopToken> stop = std::make_shared<StopToken>();
+};
+
+// A file whose worker has not come back yet.
+struct InWork {
+    QString source;
+    QString output; // empty for a page of the combined document
+    std::shared_ptr<StopToken> stop;
 };
 
 // What one run holds. The pool is declared last, so it is joined first: no worker outlives the
@@ -63,21 +77,25 @@ struct encoderEngine::Run {
     explicit Run(int jobs) : pool(jobs) {}
     OutputNameClaims claims;
     CombinedPdf pdf;
-    QVector<quint64> pageIds;      // entries marked for a page of the document, until it is written
+    QVector<quint64> pageIds; // entries marked for a page of the document, until it is written
     int nextSeq = 0;
     int inWork = 0;                // taken up and not finished (pages waiting for their turn count)
     int revealSeq = INT_MAX;       // the earliest file in batch order with its own output
     std::deque<int> pageOrder;     // the document's files not yet added, in batch order
     std::map<int, Task> pagesDone; // pages made before an earlier one
+    std::map<int, InWork> working; // by seq: the first is the oldest file in work
+    bool stopping = false;         // the files in work have been stopped
     std::mutex mutex;
     std::condition_variable finishedOne;
-    std::deque<Task> finished;     // from the workers, not yet handled
+    std::deque<Task> finished; // from the workers, not yet handled
     WorkerPool pool;
 };
 
 encoderEngine::encoderEngine(FileList* files, QObject* parent) : QThread(parent), files_(files) {}
 
-encoderEngine::~encoderEngine() { wait(); }
+encoderEngine::~encoderEngine() {
+    wait();
+}
 
 // isRunning() holds from the moment start() returns; the engine's own flag only once its thread
 // has begun to run, which may be later.
@@ -97,13 +115,17 @@ void encoderEngine::run() {
     Event_Run();
 }
 
-int encoderEngine::defaultJobCount() { return std::clamp(QThread::idealThreadCount(), 1, kMaxJobs); }
+int encoderEngine::defaultJobCount() {
+    return std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
+}
 
 int encoderEngine::effectiveJobCount() const {
     return jobCount > 0 ? std::min(jobCount, kMaxJobs) : defaultJobCount();
 }
 
-QString encoderEngine::getFormat(const QString& source) const { return engine::getFormat(encodeFormat, source); }
+QString encoderEngine::getFormat(const QString& source) const {
+    return engine::getFormat(encodeFormat, source);
+}
 
 FileContext encoderEngine::contextForFile() {
     FileContext ctx;
@@ -135,8 +157,13 @@ QVector<encoderEngine::Outcome> encoderEngine::outcomes() const {
 QVector<encoderEngine::Outcome> encoderEngine::failures() const {
     QVector<Outcome> out;
     for (const Outcome& o : outcomes())
-        if (!o.ok || !o.reason.isEmpty()) out.push_back(o);
+        if (!o.cancelled && (!o.ok || !o.reason.isEmpty())) out.push_back(o);
     return out;
+}
+
+int encoderEngine::finishedCount() const {
+    const QVector<Outcome> all = outcomes();
+    return int(std::count_if(all.begin(), all.end(), [](const Outcome& o) { return !o.cancelled; }));
 }
 
 namespace {
@@ -159,13 +186,20 @@ void moveSourceToTrash(const QString& source, const QString& output, QString* pr
         return;
     }
     QString err;
-    if (!platform::moveToTrash(platform::FileRef(source), &err)) *problem = QStringLiteral("could not move the source to the Trash: ") + err;
+    if (!platform::moveToTrash(platform::FileRef(source), &err))
+        *problem = QStringLiteral("could not move the source to the Trash: ") + err;
 }
 
 } // namespace
 
 void encoderEngine::afterFile(const QString& source, const FileResult& r, quint64 id, int seq) {
-    Outcome o{source, r.ok ? r.output : QString(), r.reason, r.ok};
+    Outcome o{source, r.ok ? r.output : QString(), r.reason, r.ok, r.cancelled};
+    if (r.cancelled) {
+        // Stopped: nothing was written, the entry and its source stay as they were.
+        record(o, seq);
+        return;
+    }
+    ++GlobalProperties::filesFinished;
     if (!r.ok) {
         // A failed file keeps its state and its source: it is listed, never marked or trashed.
         record(o, seq);
@@ -179,7 +213,8 @@ void encoderEngine::afterFile(const QString& source, const FileResult& r, quint6
         moveSourceToTrash(source, r.output, &problem);
         if (!problem.isEmpty()) o.reason = problem;
     }
-    if (!r.problems.isEmpty()) o.reason = (o.reason.isEmpty() ? QString() : o.reason + "; ") + r.problems.join("; ");
+    if (!r.problems.isEmpty())
+        o.reason = (o.reason.isEmpty() ? QString() : o.reason + "; ") + r.problems.join("; ");
     record(o, seq);
 }
 
@@ -205,8 +240,9 @@ void encoderEngine::takeUp(Run& run, const QString& source, quint64 id, int inde
             return;
         }
         task.result.output = named.path;
-        GlobalProperties::setProgresstext2(named.path);
     }
+    run.working[task.seq] = {source, task.result.output, task.stop};
+    showFileInWork(run);
     run.pool.submit([this, &run, task = std::move(task)]() mutable {
         work(task);
         {
@@ -223,11 +259,14 @@ void encoderEngine::work(Task& task) const {
     FileResult& result = task.format.combinedPdf ? task.page.result : task.result;
     try {
         if (onWorkerStarted) onWorkerStarted(task.index);
+        // A Stop asked before this file got going stops it here, not at the engine's next look.
+        if (GlobalProperties::cancelProcess) task.stop->stop();
         if (task.format.combinedPdf)
-            task.page = makePdfPage(*this, task.ctx, task.source);
+            task.page = makePdfPage(*this, task.ctx, task.source, task.stop.get());
         else
-            task.result = convertToNamedFile(*this, task.ctx, task.source, task.result.output,
-                                             task.format.extension, task.format.typeIdentifier);
+            task.result =
+                convertToNamedFile(*this, task.ctx, task.source, task.result.output, task.format.extension,
+                                   task.format.typeIdentifier, task.stop.get());
     } catch (const std::exception& e) {
         result.ok = false;
         result.reason = QStringLiteral("unexpected error: ") + QString::fromUtf8(e.what());
@@ -239,19 +278,39 @@ void encoderEngine::work(Task& task) const {
 
 void encoderEngine::collect(Run& run, int maxInWork) {
     for (;;) {
+        if (GlobalProperties::cancelProcess && !run.stopping) stopFilesInWork(run);
         std::deque<Task> done;
         {
             std::unique_lock lock(run.mutex);
             if (run.finished.empty() && run.inWork <= maxInWork) return;
-            run.finishedOne.wait(lock, [&] { return !run.finished.empty(); });
+            // Woken by a finished file, or now and then to look for a cancel.
+            if (!run.finishedOne.wait_for(lock, kCancelPoll, [&] { return !run.finished.empty(); })) continue;
             done.swap(run.finished);
         }
-        for (Task& t : done) finish(run, t);
+        for (Task& t : done)
+            finish(run, t);
+        showFileInWork(run);
     }
+}
+
+// Engine thread. Every file whose worker has not come back is stopped: each leaves at its next
+// step, or at once where vips computes its picture.
+void encoderEngine::stopFilesInWork(Run& run) {
+    run.stopping = true;
+    for (const auto& [seq, w] : run.working)
+        w.stop->stop();
+}
+
+void encoderEngine::showFileInWork(const Run& run) {
+    if (run.working.empty()) return; // the last file's lines stay until the sheet goes
+    const InWork& oldest = run.working.begin()->second;
+    GlobalProperties::setProgressText(oldest.source);
+    GlobalProperties::setProgresstext2(oldest.output.isEmpty() ? run.pdf.documentPath() : oldest.output);
 }
 
 // Engine thread: a file's after-work, as files finish; the document's pages in batch order.
 void encoderEngine::finish(Run& run, Task& task) {
+    run.working.erase(task.seq);
     if (!task.format.combinedPdf) {
         const FileResult& r = task.result;
         // The first output in batch order is the one revealed, whichever finished first.
@@ -270,12 +329,19 @@ void encoderEngine::finish(Run& run, Task& task) {
         Task page = std::move(next->second);
         run.pagesDone.erase(next);
         run.pageOrder.pop_front();
+        if (page.page.result.cancelled) {
+            // A stopped page is left out; the pages after it keep their order.
+            afterFile(page.source, page.page.result, page.id, page.seq);
+            --run.inWork;
+            continue;
+        }
         const FileResult r =
             run.pdf.addPage(*this, page.ctx.outputFolder, page.source, page.page, &run.claims);
         page.page.image = {}; // the pixels are in the document now
         if (r.ok) {
             // The document is written when it closes: the source's after-file work that needs
             // the output (Trash) waits for that.
+            ++GlobalProperties::filesFinished;
             ++GlobalProperties::fototeller;
             if (files_) files_->setSubtitle(page.id, FileList::readyMark());
             run.pageIds << page.id;
@@ -292,7 +358,8 @@ void encoderEngine::closeDocument(Run& run) {
     const QString pdfError = pdf.close();
     if (!pdfError.isEmpty() && files_) {
         // The document was not written: its pages' entries are not converted after all.
-        for (quint64 id : run.pageIds) files_->setSubtitle(id, QString());
+        for (quint64 id : run.pageIds)
+            files_->setSubtitle(id, QString());
         GlobalProperties::fototeller -= run.pageIds.size();
     }
     // The document takes its first source's date before any source goes to the Trash.
@@ -315,18 +382,18 @@ void encoderEngine::closeDocument(Run& run) {
     }
 }
 
-// The list from the first entry to the last, one pass per entry: the next file is looked at only
-// once a worker is free for it.
-void encoderEngine::walk(Run& run) {
+// The entries the run started with, in their order, one pass per entry: the next file is looked
+// at only once a worker is free for it. Each is read again by its id when its turn comes (a mark
+// set meanwhile counts; an entry no longer listed is passed over).
+void encoderEngine::walk(Run& run, const QVector<quint64>& ids) {
     QString inWork;
     try {
-        for (int index = 0;; ++index) {
+        for (int index = 0; index < ids.size(); ++index) {
             if (!files_) break;
             collect(run, run.pool.size() - 1);
-            const auto entry = files_->at(index);
-            if (!entry) break;
+            const auto entry = files_->byId(ids[index]);
+            if (!entry) continue;
             if (FileList::isReady(entry->subtitle)) continue;
-            GlobalProperties::setProgressText(entry->path);
             if (GlobalProperties::cancelProcess) break;
             inWork = entry->path;
             if (onFileStarted) onFileStarted(index);
@@ -346,18 +413,27 @@ void encoderEngine::Event_Run() {
     processDone = false;
     GlobalProperties::setOpeninFinderFile({});
     GlobalProperties::fototeller = 0;
+    GlobalProperties::filesFinished = 0;
     DestinationFolderName = cleanFolderName(DestinationFolderName);
 
-    // No more workers than files to convert as the run starts (the program adds none during a
-    // batch; an entry added anyway waits for a free worker).
+    // The batch is the entries listed now: its count, progress and Trash step cover these, and
+    // an entry added while it runs is left for the next batch. No more workers than files to
+    // convert.
+    QVector<quint64> ids;
     int waiting = 0;
-    if (files_)
-        for (const FileList::Entry& e : files_->entries()) waiting += FileList::isReady(e.subtitle) ? 0 : 1;
+    if (files_) {
+        const QVector<FileList::Entry> listed = files_->entries();
+        ids.reserve(listed.size());
+        for (const FileList::Entry& e : listed) {
+            ids << e.id;
+            waiting += FileList::isReady(e.subtitle) ? 0 : 1;
+        }
+    }
     const int jobs = std::min(effectiveJobCount(), std::max(1, waiting));
     const VipsThreadsPerFile vipsThreads(jobs);
     try {
         Run run(jobs);
-        walk(run);
+        walk(run, ids);
         // The files in work finish, whatever ended the walk.
         collect(run, 0);
         closeDocument(run);

@@ -1,16 +1,23 @@
 #pragma once
-// The conversion engine: one instance converts one batch on its own worker thread. It walks the
-// file list from the first entry to the last (re-reading the count every pass, so entries added
-// during the batch are converted too), skips entries marked converted, stops before the next file
-// on a cancel, converts each file with the settings snapshot it was given before start(), marks
-// the entry, copies the source's modification date when asked and moves the source to the Trash
-// when asked - only after its output was written. processDone is set last on every path.
+// The conversion engine: one instance converts one batch on its own worker thread. It converts
+// exactly the entries the file list holds as its run starts, by their ids, in list order (an
+// entry added during the batch waits for the next one), skips entries marked converted, stops
+// before the next file on a cancel, converts each file with the settings snapshot it was given
+// before start(), marks the entry, copies the source's modification date when asked and moves
+// the source to the Trash when asked - only after its output was written. processDone is set
+// last on every path.
 //
 // Files are converted side by side by a pool of workers (jobCount). The engine thread stays the
 // one owner of the batch: it walks the list, names and claims each output before a worker
 // writes it, marks and counts files as they finish, adds the combined document's pages in batch
 // order, and ends the run only when every worker has finished. A cancel starts no new file and
-// lets the files in work finish.
+// stops the files in work (within a step of their conversion, vips' computations killed): a
+// stopped file writes nothing under its name, keeps its source and its state, and counts as
+// neither converted nor failed.
+//
+// Progress (GlobalProperties): ProgressText and progresstext2 name the oldest file still being
+// converted and its output; fototeller counts the files converted (marked), filesFinished the
+// files done with, converted or failed (the sheet's bar).
 //
 // Threads: the settings fields (jobCount and the hooks too) are written on the GUI thread before
 // start() and only read afterwards; processDone and the failure list may be read from any thread.
@@ -36,6 +43,7 @@ public:
         QString output; // set when ok
         QString reason; // set when failed
         bool ok = false;
+        bool cancelled = false; // stopped by a cancel before it was finished: not ok, not failed
     };
 
     explicit encoderEngine(FileList* files, QObject* parent = nullptr);
@@ -54,14 +62,18 @@ public:
     // no file-list entry may be removed.
     static bool batchAlive();
     // Cancels the batch, if one runs, and returns once its thread has ended: the files in work are
-    // finished first. For the program's end, before the state and libraries the engine uses go.
+    // stopped. For the program's end, before the state and libraries the engine uses go.
     static void endBatch();
 
-    // Every file this run took up, in order; failed ones carry their reason.
+    // Every file this run took up, in order; failed ones carry their reason, stopped ones are
+    // marked cancelled.
     QVector<Outcome> outcomes() const;
     // What the end of the batch reports: the files that failed, and the converted files for
     // which something was left out (a step skipped, a source kept out of the Trash), with why.
+    // Files stopped by a cancel are not among them.
     QVector<Outcome> failures() const;
+    // How many files the run took up and did not stop: converted or failed.
+    int finishedCount() const;
 
     QString getFormat(const QString& source) const;
 
@@ -72,7 +84,7 @@ public:
     int effectiveJobCount() const;
 
     // Runs on the engine thread when a file is taken up, after the cancel check (index in the
-    // list). For tests and progress displays; must not block for long.
+    // list as the run started). For tests and progress displays; must not block for long.
     std::function<void(int index)> onFileStarted;
     // Runs on a worker thread as the conversion of a file begins (index in the list). For tests.
     std::function<void(int index)> onWorkerStarted;
@@ -90,12 +102,16 @@ protected:
 private:
     struct Run;
     struct Task;
-    void walk(Run& run);
+    void walk(Run& run, const QVector<quint64>& ids);
     void takeUp(Run& run, const QString& source, quint64 id, int index);
     void work(Task& task) const;
-    // Handles finished files; then waits for more while more than maxInWork are in work.
+    // Handles finished files; then waits for more while more than maxInWork are in work. A
+    // cancel seen meanwhile stops the files in work.
     void collect(Run& run, int maxInWork);
+    void stopFilesInWork(Run& run);
     void finish(Run& run, Task& task);
+    // The oldest file still being converted, for the progress lines.
+    void showFileInWork(const Run& run);
     void closeDocument(Run& run);
     void afterFile(const QString& source, const engine::FileResult& r, quint64 id, int seq);
     void record(const Outcome& o, int seq);

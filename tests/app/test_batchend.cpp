@@ -3,10 +3,12 @@
 // converted entries leave the list only when their sources went to the Trash, and the damaged
 // file is reported with its reason and stays in the list, unmarked.
 #include "AppTestUtil.h"
+#include "DropEvents.h"
 #include "PhotoFixtures.h"
 #include "TestWaits.h"
 
 #include "app/BatchEnd.h"
+#include "app/DropScan.h"
 #include "app/FileListModel.h"
 #include "app/MyIKImageBrowserViewMBS.h"
 #include "batch/GlobalFunctions.h"
@@ -17,6 +19,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -121,6 +126,51 @@ private Q_SLOTS:
         QCOMPARE(report->rows()->item(0, 0)->text(), QFileInfo(cut).fileName());
         const QString what = report->rows()->item(0, 1)->text();
         QVERIFY2(what.startsWith("Not converted: ") && what.contains("cut off"), qPrintable(what));
+    }
+
+    // A folder dropped just before Convert is still being scanned as the batch starts: the
+    // batch converts the files listed before, with its bar counting those; the scanned files
+    // join the list once it has ended, none of them converted, marked or trashed.
+    void scanRunningWhenConvertIsPressed() {
+        QTemporaryDir src, out;
+        const QStringList before = photofixtures::writeFolder(src.filePath("Listed"), 3, 120, 90);
+        const QStringList scanned = photofixtures::writeFolder(src.filePath("Roll"), 600, 32, 24);
+        GlobalProperties::setOutputFolder(out.path());
+        StartSheet* sheet = StartSheet::instance();
+        sheet->DestinationFolderName->clear();
+        PrefWindow::instance()->PrefMovetotrash->setChecked(true);
+        PrefWindow::instance()->PrefOpenInFinder->setChecked(false);
+
+        MainWindow* w = MainWindow::existing();
+        GlobalProperties::bestanden = before;
+        GlobalFunctions::processDroppedImages();
+        std::unique_ptr<QMimeData> mime(droptest::filesMime({src.filePath("Roll")}));
+        QVERIFY(droptest::sendDrop(w, mime.get()));
+        QVERIFY(w->dropScan()->isRunning());
+        w->startBatchTimer_Action(); // the toolbar's Convert
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->ProgressBar1->maximum(), 3);
+        QTest::mouseClick(sheet->PushButton1, Qt::LeftButton); // the sheet's Convert
+        QTRY_VERIFY_WITH_TIMEOUT(GlobalProperties::encoder && GlobalProperties::encoder->processDone &&
+                                     !sheet->isVisible() && !w->timerProgressUpdate()->isActive(),
+                                 60000);
+        QCOMPARE(sheet->ProgressBar1->value(), 3);
+        QCOMPARE(GlobalProperties::encoder->outcomes().size(), 3);
+        QTRY_VERIFY(!w->dropScan()->isRunning());
+        QTRY_COMPARE(w->files()->count(), 600);
+        QVERIFY(w->heldDrop().isEmpty());
+        QStringList listed;
+        for (const FileList::Entry& e : w->files()->entries()) {
+            QVERIFY2(e.subtitle.isEmpty(), qPrintable(e.path));
+            listed << e.path;
+        }
+        QCOMPARE(QSet<QString>(listed.begin(), listed.end()), QSet<QString>(scanned.begin(), scanned.end()));
+        for (const QString& s : before)
+            QVERIFY2(!QFile::exists(s), "a converted source stayed");
+        for (const QString& s : scanned)
+            QVERIFY2(QFile::exists(s), "a scanned source went to the Trash");
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 3);
+        QCOMPARE(w->filecountLabel()->text(), GlobalFunctions::countText(600, 0));
     }
 
     void reportTexts_data() {

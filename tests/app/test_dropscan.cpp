@@ -70,6 +70,9 @@ class TestDropScan : public QObject {
     void link(const QString& target, const QString& name) {
         QVERIFY(QFile::link(QDir(root).filePath(target), QDir(root).filePath(name)));
     }
+    void danglingLink(const QString& name) {
+        QVERIFY(QFile::link(QStringLiteral("/nonexistent/photo.jpg"), QDir(root).filePath(name)));
+    }
     void pdf(const QString& name) {
         imaging::PdfDocument doc;
         const vips::VImage page = photofixtures::scene(60, 40, 3);
@@ -100,6 +103,15 @@ private Q_SLOTS:
         photo("Loop/a.jpg");
         link("Loop", "Loop/b loop");
         photo("Loop/c.jpg");
+        // Every kind of link in one folder, with a sub-folder sorted after them.
+        photo("Links/a.jpg", 2);
+        danglingLink("Links/b dangling.jpg");
+        link("Trip/e.jpg", "Links/c to a file.jpg");
+        link("Links", "Links/d loop");
+        photo("Links/e.jpg", 3);
+        pdf("Links/f scan.pdf");
+        photo("Links/g Sub/h.jpg", 4);
+        link("Links", "Links/g Sub/i back up");
         photo("Viewer.app/Contents/Resources/icon.jpg");
         QFile::copy(QDir(root).filePath("Trip/a.jpg"), QDir(root).filePath("Viewer.app/Contents/Info.plist"));
         photo("single.jpg");
@@ -124,10 +136,23 @@ private Q_SLOTS:
             << QStringList{"single.jpg", "Trip/B", "readme.txt"}
             << QStringList{"single.jpg", "Trip/B/Deeper/f.jpg", "Trip/B/d.jpg", "Trip/B/c.jpg"};
         QTest::newRow("a PDF dropped alone is passed over") << QStringList{"photo.PDF"} << QStringList{};
-        QTest::newRow("an alias ends its folder's entries")
-            << QStringList{"Linked"} << QStringList{"Linked/2.jpg", "Linked/1.jpg"};
-        QTest::newRow("a link back to the folder ends there")
-            << QStringList{"Loop"} << QStringList{"Loop/a.jpg"};
+        // Links inside a scan are passed over, whatever they name; the rest of the folder counts.
+        QTest::newRow("a link to a file is passed over")
+            << QStringList{"Linked"} << QStringList{"Linked/4.jpg", "Linked/2.jpg", "Linked/1.jpg"};
+        QTest::newRow("a link back to the folder is passed over")
+            << QStringList{"Loop"} << QStringList{"Loop/c.jpg", "Loop/a.jpg"};
+        QTest::newRow("dangling link, link to a file, loops, a sub-folder after them")
+            << QStringList{"Links"}
+            << QStringList{"Links/g Sub/h.jpg", "Links/f scan.pdf", "Links/e.jpg", "Links/a.jpg"};
+        // A dropped link is followed to what it names.
+        QTest::newRow("a dropped link to a file")
+            << QStringList{"Linked/3 alias.jpg"} << QStringList{"Linked/3 alias.jpg"};
+        QTest::newRow("a dropped link to a folder")
+            << QStringList{"Links/d loop"}
+            << QStringList{"Links/d loop/g Sub/h.jpg", "Links/d loop/f scan.pdf", "Links/d loop/e.jpg",
+                           "Links/d loop/a.jpg"};
+        QTest::newRow("a dropped dangling link brings nothing")
+            << QStringList{"Links/b dangling.jpg", "single.jpg"} << QStringList{"single.jpg"};
         QTest::newRow("a bundle after the first item is a folder")
             << QStringList{"single.jpg", "Viewer.app"}
             << QStringList{"single.jpg", "Viewer.app/Contents/Resources/icon.jpg",

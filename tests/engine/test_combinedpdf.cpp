@@ -58,10 +58,9 @@ private Q_SLOTS:
     void oneDocumentForTheBatch() {
         QTemporaryDir src, out;
         FileList list;
-        const auto ids = list.append({makeSource(src.path(), "skipped.png", 40, 30),
-                                      makeSource(src.path(), "first.png", 1000, 800),
-                                      makeSource(src.path(), "second.png", 800, 600),
-                                      makeSource(src.path(), "third.png", 333, 500)});
+        const auto ids = list.append(
+            {makeSource(src.path(), "skipped.png", 40, 30), makeSource(src.path(), "first.png", 1000, 800),
+             makeSource(src.path(), "second.png", 800, 600), makeSource(src.path(), "third.png", 333, 500)});
         list.setSubtitle(ids[0], "Ready");
         GlobalProperties::setOutputFolder(out.path());
         GlobalProperties::cancelProcess = false;
@@ -70,7 +69,8 @@ private Q_SLOTS:
         QVERIFY(e->wait(60000));
         QVERIFY(e->processDone);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"first.pdf"});
-        QCOMPARE(fixtures::pdfPageSizes(out.filePath("first.pdf")), (QStringList{"500x400", "500x375", "333x500"}));
+        QCOMPARE(fixtures::pdfPageSizes(out.filePath("first.pdf")),
+                 (QStringList{"500x400", "500x375", "333x500"}));
         QVERIFY(GlobalProperties::OpeninFinderFile().isEmpty());
         QCOMPARE(GlobalProperties::fototeller.load(), 3);
     }
@@ -80,8 +80,9 @@ private Q_SLOTS:
         const QString jpeg = src.filePath("big.jpg");
         // Stripes 4 pixels wide: a decode reduced below the page's 800 pixels would average them away.
         vips::VImage x = vips::VImage::xyz(1600, 1200)[0];
-        ((x / 4).cast(VIPS_FORMAT_INT) % 2 * 255).cast(VIPS_FORMAT_UCHAR).jpegsave(jpeg.toUtf8().constData(),
-                                                                              vips::VImage::option()->set("Q", 95));
+        ((x / 4).cast(VIPS_FORMAT_INT) % 2 * 255)
+            .cast(VIPS_FORMAT_UCHAR)
+            .jpegsave(jpeg.toUtf8().constData(), vips::VImage::option()->set("Q", 95));
         FileList list;
         list.append({jpeg});
         GlobalProperties::setOutputFolder(out.path());
@@ -94,7 +95,8 @@ private Q_SLOTS:
         e->start();
         QVERIFY(e->wait(60000));
         QCOMPARE(fixtures::pdfPageSizes(out.filePath("big.pdf")), QStringList{"500x375"});
-        QVERIFY(!fixtures::run("pdfimages", {"-png", out.filePath("big.pdf"), out.filePath("page")}).isNull());
+        QVERIFY(
+            !fixtures::run("pdfimages", {"-png", out.filePath("big.pdf"), out.filePath("page")}).isNull());
         vips::VImage page = vips::VImage::new_from_file(out.filePath("page-000.png").toUtf8().constData());
         QCOMPARE(page.width(), 800);
         QVERIFY2(page.deviate() > 80, qPrintable(QString::number(page.deviate())));
@@ -103,18 +105,26 @@ private Q_SLOTS:
     void cancelKeepsThePagesMadeSoFar() {
         QTemporaryDir src, out;
         FileList list;
-        for (int i = 0; i < 5; ++i) list.append({makeSource(src.path(), QString("p%1.png").arg(i), 50, 40)});
+        for (int i = 0; i < 5; ++i)
+            list.append({makeSource(src.path(), QString("p%1.png").arg(i), 50, 40)});
         GlobalProperties::setOutputFolder(out.path());
         GlobalProperties::cancelProcess = false;
         auto e = pdfEngine(&list);
-        // The cancel comes while the first file is in work: it is seen at the second.
+        e->jobCount = 1;
+        // The cancel comes as the second file is taken up, the first one's page made: the second
+        // is stopped (or done, when it was quicker), no third is taken up.
         e->onFileStarted = [](int index) {
-            if (index == 0) GlobalProperties::cancelProcess = true;
+            if (index == 1) GlobalProperties::cancelProcess = true;
         };
         e->start();
         QVERIFY(e->wait(60000));
         GlobalProperties::cancelProcess = false;
-        QCOMPARE(fixtures::pdfPageSizes(out.filePath("p0.pdf")).size(), 1);
+        const qsizetype pages = fixtures::pdfPageSizes(out.filePath("p0.pdf")).size();
+        QVERIFY2(pages == 1 || pages == 2, qPrintable(QString::number(pages)));
+        QCOMPARE(GlobalProperties::fototeller.load(), int(pages));
+        QCOMPARE(e->outcomes().size(), 2);
+        QCOMPARE(e->outcomes()[1].cancelled, pages == 1);
+        QVERIFY(e->failures().isEmpty());
         QProcess qpdf;
         qpdf.start("qpdf", {"--check", out.filePath("p0.pdf")});
         QVERIFY(qpdf.waitForFinished(60000));

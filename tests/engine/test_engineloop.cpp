@@ -89,7 +89,8 @@ private Q_SLOTS:
     void allReadyChangesNoProgress() {
         QTemporaryDir src;
         FileList list;
-        for (quint64 id : list.append(makeSources(src.path(), 2))) list.setSubtitle(id, "Ready");
+        for (quint64 id : list.append(makeSources(src.path(), 2)))
+            list.setSubtitle(id, "Ready");
         GlobalProperties::setProgressText("previous batch");
         auto e = makeEngine(&list);
         runToEnd(e);
@@ -97,24 +98,38 @@ private Q_SLOTS:
         QCOMPARE(GlobalProperties::fototeller.load(), 0);
     }
 
-    void entryAppendedDuringTheBatchIsConverted() {
+    // The batch is the list as it started: an entry added meanwhile waits for the next batch,
+    // one removed meanwhile is passed over.
+    void entriesAddedOrRemovedDuringTheBatch() {
         QTemporaryDir src;
-        const QStringList sources = makeSources(src.path(), 3);
+        const QStringList sources = makeSources(src.path(), 4);
         FileList list;
-        list.append(sources.mid(0, 2));
+        const QVector<quint64> ids = list.append(sources.mid(0, 3));
         auto e = makeEngine(&list);
+        e->jobCount = 1;
         e->onFileStarted = [&](int index) {
-            if (index == 0) list.append({sources[2]});
+            if (index != 0) return;
+            list.append({sources[3]});
+            list.remove({ids[1]});
         };
         runToEnd(e);
-        QCOMPARE(GlobalProperties::fototeller.load(), 3);
+        QCOMPARE(GlobalProperties::fototeller.load(), 2);
+        QCOMPARE(e->outcomes().size(), 2);
+        QVERIFY(e->outcomes()[1].source.endsWith("03.jpg"));
+        QCOMPARE(list.count(), 3);
+        QVERIFY(list.at(2)->subtitle.isEmpty());
+        QVERIFY(!QFile::exists(QDir(outPath()).filePath("04.png")));
+        QVERIFY(!QFile::exists(QDir(outPath()).filePath("02.png")));
     }
 
-    void cancelFinishesTheFileInWork() {
+    // A cancel takes up no further file and stops the one in work: it is converted whole or
+    // leaves nothing, and the progress lines still name it.
+    void cancelStopsTheFileInWork() {
         QTemporaryDir src;
         FileList list;
         list.append(makeSources(src.path(), 10));
         auto e = makeEngine(&list);
+        e->jobCount = 1;
         e->onFileStarted = [](int index) {
             if (index == 2) GlobalProperties::cancelProcess = true;
         };
@@ -122,10 +137,13 @@ private Q_SLOTS:
         e->start();
         QVERIFY(e->wait(60000));
         QVERIFY(e->processDone);
-        QCOMPARE(GlobalProperties::fototeller.load(), 3);
-        QCOMPARE(list.at(2)->subtitle, QString("Ready"));
+        const bool third = QFile::exists(QDir(outPath()).filePath("03.png"));
+        QCOMPARE(GlobalProperties::fototeller.load(), third ? 3 : 2);
+        QCOMPARE(FileList::isReady(list.at(2)->subtitle), third);
         QVERIFY(list.at(3)->subtitle.isEmpty());
-        QVERIFY(GlobalProperties::ProgressText().endsWith("04.jpg"));
+        QVERIFY(!QFile::exists(QDir(outPath()).filePath("04.png")));
+        QVERIFY(GlobalProperties::ProgressText().endsWith("03.jpg"));
+        QVERIFY(e->failures().isEmpty());
         GlobalProperties::cancelProcess = false;
     }
 
@@ -146,7 +164,8 @@ private Q_SLOTS:
         QCOMPARE(e->failures().size(), 2);
         QVERIFY(!e->failures()[0].reason.isEmpty());
         QVERIFY(list.at(0)->subtitle.isEmpty());
-        for (const QString& s : sources) QVERIFY(QFile::exists(s));
+        for (const QString& s : sources)
+            QVERIFY(QFile::exists(s));
         QCOMPARE(GlobalProperties::fototeller.load(), 0);
     }
 
@@ -204,9 +223,10 @@ private Q_SLOTS:
         GlobalProperties::cancelProcess = false;
     }
 
-    // What the program does at its end: a batch stopped just before the window closed finishes
-    // the file in work, starts no other, and its thread has ended when endEngine returns.
-    void endingTheProgramWaitsForTheFileInWork() {
+    // What the program does at its end: a batch stopped just before the window closed stops the
+    // file in work (nothing of it written), starts no other, and its thread has ended when
+    // endBatch returns.
+    void endingTheProgramStopsTheFileInWork() {
         QTemporaryDir src;
         FileList list;
         list.append(makeSources(src.path(), 3));
@@ -228,8 +248,9 @@ private Q_SLOTS:
         QVERIFY(e->isFinished());
         QVERIFY(e->processDone);
         QCOMPARE(e->outcomes().size(), 1);
-        QVERIFY(e->outcomes()[0].ok);
-        QCOMPARE(QDir(outPath()).entryList(QDir::Files), QStringList{"01.png"});
+        QVERIFY(e->outcomes()[0].cancelled);
+        QVERIFY(list.at(0)->subtitle.isEmpty());
+        QCOMPARE(QDir(outPath()).entryList(QDir::Files | QDir::Hidden), QStringList{});
         GlobalProperties::encoder.reset();
         GlobalProperties::cancelProcess = false;
     }

@@ -6,6 +6,9 @@
 #include "engine/encoderEngine.h"
 #include "imaging/SourceFixtures.h"
 
+#include "TestFiles.h"
+
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -88,6 +91,13 @@ int dominantBand(const QString& path) {
     return best;
 }
 
+// Every pixel of out as the source decodes, turned a quarter clockwise when asked.
+bool sameAsSource(const vips::VImage& out, vips::VImage in, int rotate) {
+    if (rotate == 1) in = in.rot(VIPS_ANGLE_D90);
+    if (out.width() != in.width() || out.height() != in.height()) return false;
+    return (out.extract_band(0, vips::VImage::option()->set("n", 3)) - in).abs().max() == 0.0;
+}
+
 QString runnerPath() {
     return qEnvironmentVariable("VANTRELL_BINARY_DIR") + "/bench/vantrell-run";
 }
@@ -137,8 +147,8 @@ private Q_SLOTS:
     }
     void cleanup() { GlobalProperties::cancelProcess = false; }
 
-    // Four files in work together when the cancel comes: they finish, no fifth starts, and the
-    // count is the number of marks.
+    // Four files in work together when the cancel comes: they are stopped, no fifth starts, and
+    // the count is the number of marks.
     void cancelWhileSeveralFilesAreInWork() {
         QTemporaryDir src;
         FileList list;
@@ -153,14 +163,113 @@ private Q_SLOTS:
         runToEnd(e);
         QVERIFY2(together, "the four files were not in work at the same time");
         QCOMPARE(started.load(), 4);
-        QCOMPARE(GlobalProperties::fototeller.load(), 4);
-        QCOMPARE(readyCount(list), 4);
-        QCOMPARE(QDir(outPath()).entryList(QDir::Files),
-                 (QStringList{"01.png", "02.png", "03.png", "04.png"}));
+        QCOMPARE(e->outcomes().size(), 4);
+        int converted = 0;
+        for (const encoderEngine::Outcome& o : e->outcomes()) {
+            QVERIFY(o.ok != o.cancelled);
+            QCOMPARE(QFileInfo::exists(QDir(outPath()).filePath(QFileInfo(o.source).baseName() + ".png")),
+                     o.ok);
+            converted += o.ok ? 1 : 0;
+        }
+        QCOMPARE(GlobalProperties::fototeller.load(), converted);
+        QCOMPARE(readyCount(list), converted);
         for (int i = 4; i < 10; ++i)
             QVERIFY(list.at(i)->subtitle.isEmpty());
-        QVERIFY(GlobalProperties::ProgressText().endsWith("05.jpg"));
         QVERIFY(e->failures().isEmpty());
+        QVERIFY(testfiles::leftovers(outPath()).isEmpty());
+    }
+
+    // Stop with four 24-MP photos in work: the files in work leave their conversion where they
+    // are (vips' computation killed), nothing of theirs is left under a final name or as a
+    // temporary, the file finished before is whole, and the engine ends long before the four
+    // would have been written.
+    void stopOnLargePhotos_data() {
+        QTest::addColumn<int>("rotate");
+        QTest::newRow("streamed into the writer") << 0;
+        QTest::newRow("turned in memory first") << 1;
+    }
+    void stopOnLargePhotos() {
+        QFETCH(int, rotate);
+        QTemporaryDir src;
+        const QString small = QDir(src.path()).filePath("01.jpg");
+        fixtures::photoLike(640, 480).jpegsave(small.toUtf8().constData());
+        const QString large = QDir(src.path()).filePath("02.jpg");
+        fixtures::photoLike(6000, 4000)
+            .jpegsave(large.toUtf8().constData(), vips::VImage::option()->set("Q", 90));
+        QStringList sources{small, large};
+        for (int i = 3; i <= 7; ++i) {
+            const QString p = QDir(src.path()).filePath(QString("%1.jpg").arg(i, 2, 10, QChar('0')));
+            QVERIFY(QFile::copy(large, p));
+            sources << p;
+        }
+        FileList list;
+        list.append(sources);
+        auto e = makeEngine(&list, 4, 2); // PNG: a 24-MP picture takes seconds to write
+        e->encodeRotate = rotate;
+        std::atomic<int> started{0};
+        e->onWorkerStarted = [&](int) { ++started; };
+        GlobalProperties::cancelProcess = false;
+        e->start();
+        // The small file done and four large ones in work.
+        QVERIFY(waitUntil([&] { return e->outcomes().size() >= 1 && started.load() >= 5; }));
+        // The progress lines name the oldest file still in work, the bar counts the one done.
+        QVERIFY(GlobalProperties::ProgressText().endsWith("02.jpg"));
+        QVERIFY(GlobalProperties::progresstext2().endsWith("02.png"));
+        QCOMPARE(GlobalProperties::filesFinished.load(), 1);
+        std::this_thread::sleep_for(300ms); // well into decoding and writing
+        QVERIFY(!e->processDone);
+        QElapsedTimer stopped;
+        stopped.start();
+        GlobalProperties::cancelProcess = true;
+        QVERIFY(e->wait(60000));
+        const qint64 tookMs = stopped.elapsed();
+        qInfo("the engine ended %lld ms after the stop", tookMs);
+        QVERIFY(e->processDone);
+        QVERIFY2(tookMs < 5000, "the files in work were not stopped");
+        QCOMPARE(started.load(), 5);
+
+        const QVector<encoderEngine::Outcome> outcomes = e->outcomes();
+        QCOMPARE(outcomes.size(), 5);
+        QVERIFY(outcomes[0].ok);
+        int cancelled = 0;
+        for (int i = 0; i < outcomes.size(); ++i) {
+            const encoderEngine::Outcome& o = outcomes[i];
+            const QString output = QDir(outPath()).filePath(QFileInfo(o.source).baseName() + ".png");
+            QVERIFY2(o.ok != o.cancelled, qPrintable(o.source));
+            QCOMPARE(QFileInfo::exists(output), o.ok);
+            QCOMPARE(FileList::isReady(list.at(i)->subtitle), o.ok);
+            cancelled += o.cancelled ? 1 : 0;
+            if (!o.ok) continue;
+            // A finished output is whole: every pixel decodes, at the source's size.
+            vips::VImage out = vips::VImage::new_from_file(output.toUtf8().constData(),
+                                                           vips::VImage::option()->set("fail", true));
+            const vips::VImage in = vips::VImage::new_from_file(o.source.toUtf8().constData());
+            QVERIFY(sameAsSource(out, in, rotate));
+        }
+        QVERIFY2(cancelled >= 1, "no file was in work at the stop");
+        QCOMPARE(GlobalProperties::fototeller.load(), 5 - cancelled);
+        QVERIFY(e->failures().isEmpty());
+        QCOMPARE(e->finishedCount(), 5 - cancelled);
+        QVERIFY(testfiles::leftovers(outPath()).isEmpty());
+        for (int i = 5; i < 7; ++i)
+            QVERIFY(list.at(i)->subtitle.isEmpty());
+        for (const QString& s : std::as_const(sources))
+            QVERIFY(QFile::exists(s));
+
+        // Convert again: what the stop killed leaves nothing behind that spoils the next batch (every
+        // pixel as the source decodes).
+        auto again = makeEngine(&list, 4, 2);
+        again->encodeRotate = rotate;
+        runToEnd(again);
+        QCOMPARE(again->outcomes().size(), 7 - (5 - cancelled));
+        QCOMPARE(readyCount(list), 7);
+        for (const encoderEngine::Outcome& o : again->outcomes()) {
+            QVERIFY2(o.ok && o.reason.isEmpty(), qPrintable(o.source + ": " + o.reason));
+            vips::VImage out = vips::VImage::new_from_file(o.output.toUtf8().constData(),
+                                                           vips::VImage::option()->set("fail", true));
+            const vips::VImage in = vips::VImage::new_from_file(o.source.toUtf8().constData());
+            QVERIFY(sameAsSource(out, in, rotate));
+        }
     }
 
     // Damaged files among parallel ones fail alone: listed in batch order with their reason, not

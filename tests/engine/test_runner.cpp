@@ -9,7 +9,9 @@
 
 namespace {
 
-QString runnerPath() { return qEnvironmentVariable("VANTRELL_BINARY_DIR") + "/bench/vantrell-run"; }
+QString runnerPath() {
+    return qEnvironmentVariable("VANTRELL_BINARY_DIR") + "/bench/vantrell-run";
+}
 
 struct Run {
     int exitCode = -1;
@@ -43,7 +45,9 @@ QString exiv2(const QStringList& args) {
 
 // A JPEG, a PNG and a TIFF; the JPEG carries an Exif original date.
 void makeSources(const QString& dir) {
-    vips::VImage img = vips::VImage::black(23, 13, vips::VImage::option()->set("bands", 3)).linear(1, 90).cast(VIPS_FORMAT_UCHAR);
+    vips::VImage img = vips::VImage::black(23, 13, vips::VImage::option()->set("bands", 3))
+                           .linear(1, 90)
+                           .cast(VIPS_FORMAT_UCHAR);
     img.jpegsave((dir + "/a.jpg").toUtf8().constData());
     img.pngsave((dir + "/b.png").toUtf8().constData());
     img.tiffsave((dir + "/c.tiff").toUtf8().constData());
@@ -111,8 +115,10 @@ private Q_SLOTS:
     void everyFormatWithAndWithoutMetadata_data() {
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("ext");
-        const char* exts[] = {".jpg", ".png", ".tiff", ".gif", ".bmp", ".tga", ".jp2", ".pict", ".psd", ".pdf"};
-        for (int f = 1; f <= 10; ++f) QTest::newRow(exts[f - 1]) << f << QString(exts[f - 1]);
+        const char* exts[] = {".jpg", ".png", ".tiff", ".gif", ".bmp",
+                              ".tga", ".jp2", ".pict", ".psd", ".pdf"};
+        for (int f = 1; f <= 10; ++f)
+            QTest::newRow(exts[f - 1]) << f << QString(exts[f - 1]);
     }
     void everyFormatWithAndWithoutMetadata() {
         QFETCH(int, format);
@@ -184,6 +190,27 @@ private Q_SLOTS:
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 4);
     }
 
+    // A folder source brings what a drop of it brings, in the same order: links inside it are
+    // passed over (a dangling one, a loop) and the pictures around them are converted.
+    void folderSourceIsScannedAsADrop() {
+        QTemporaryDir src, out;
+        makeSources(src.path());
+        QVERIFY(QFile::link("/nonexistent/photo.jpg", src.filePath("b dangling.jpg")));
+        QVERIFY(QFile::link(src.path(), src.filePath("b loop")));
+        QVERIFY(QDir().mkpath(src.filePath("d sub")));
+        QVERIFY(QFile::copy(src.filePath("a.jpg"), src.filePath("d sub/e.jpg")));
+        const Run r = runRunner({"--set", "encodeFormat=2", "--out", out.path(), src.path()});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.last(), QString("converted 4, failed 0"));
+        QStringList sources;
+        for (const QString& line : r.lines.mid(0, r.lines.size() - 1)) {
+            const QStringList parts = line.split('\t');
+            QCOMPARE(parts.value(0), QString("ok"));
+            sources << QDir(src.path()).relativeFilePath(parts.value(1));
+        }
+        QCOMPARE(sources, (QStringList{"d sub/e.jpg", "c.tiff", "b.png", "a.jpg"}));
+    }
+
     void trashMovesOnlyConvertedSources() {
         QTemporaryDir home, src, out;
         makeSources(src.path());
@@ -199,7 +226,9 @@ private Q_SLOTS:
         QTemporaryDir src, out;
         const QString photo = src.filePath("ramp.png");
         vips::VImage x = vips::VImage::xyz(256, 4)[0];
-        vips::VImage::bandjoin({x, 255 - x, x * 0 + 90}).cast(VIPS_FORMAT_UCHAR).pngsave(photo.toUtf8().constData());
+        vips::VImage::bandjoin({x, 255 - x, x * 0 + 90})
+            .cast(VIPS_FORMAT_UCHAR)
+            .pngsave(photo.toUtf8().constData());
         const Run r = runRunner({"--set", "encodeFormat=2", "--levels", "InRangeRedMin=50,InRangeRedMax=200",
                                  "--out", out.path(), photo});
         QCOMPARE(r.lines.last(), QString("converted 1, failed 0"));
@@ -228,17 +257,23 @@ private Q_SLOTS:
         vips::VImage blue = vips::VImage::black(4000, 3000, vips::VImage::option()->set("bands", 3)) +
                             std::vector<double>{20, 20, 160};
         topLeft.ifthenelse(red, blue).cast(VIPS_FORMAT_UCHAR).jpegsave(photo.toUtf8().constData());
-        const Run r = runRunner({"--set", "encodeFormat=2", "--set", "encodeResolution=1", "--set", "encodeUnit=1",
-                                 "--set", "encoderencodeWidth=50", "--set", "encodeRotate=1", "--set",
-                                 "encodeTextWatermark=1", "--set", "WatermarkTXT=Vantrell", "--set",
-                                 "VideoWatermarkPos=5", "--set", "encoderWatermarktransparency=100", "--out",
-                                 out.path(), photo});
+        const Run r = runRunner({"--set", "encodeFormat=2",
+                                 "--set", "encodeResolution=1",
+                                 "--set", "encodeUnit=1",
+                                 "--set", "encoderencodeWidth=50",
+                                 "--set", "encodeRotate=1",
+                                 "--set", "encodeTextWatermark=1",
+                                 "--set", "WatermarkTXT=Vantrell",
+                                 "--set", "VideoWatermarkPos=5",
+                                 "--set", "encoderWatermarktransparency=100",
+                                 "--out", out.path(),
+                                 photo});
         QCOMPARE(r.lines.last(), QString("converted 1, failed 0"));
         vips::VImage o = vips::VImage::new_from_file(out.filePath("big.png").toUtf8().constData());
         QCOMPARE(o.width(), 1500);
         QCOMPARE(o.height(), 2000);
-        QVERIFY(o.getpoint(1300, 200)[0] > 180);  // red: the source's top left
-        QVERIFY(o.getpoint(200, 1800)[2] > 120);  // blue
+        QVERIFY(o.getpoint(1300, 200)[0] > 180); // red: the source's top left
+        QVERIFY(o.getpoint(200, 1800)[2] > 120); // blue
         QVERIFY(o.getpoint(200, 1800)[0] < 60);
         // White text, 120 pixels high for size 96, ending 10 pixels from the corner.
         QVERIFY(o.extract_area(1000, 1870, 490, 120)[1].max() > 200);

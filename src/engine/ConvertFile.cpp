@@ -288,6 +288,7 @@ imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, F
     if ((!all || stepsAfterResize(s, ctx, work, image, props)) && !settleStreamed(work, &image)) return image;
     if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
         image = DoRotate(s, work, image);
+    if (run == PictureStepsRun::BeforeCrop) return image;
     if (!all) return DoCrop(s, work, imaging::CIImage::fromImage(image)).toImage();
     // The kept ranges decide, not the level fields: those show one channel only, so a change made
     // in another channel would be lost.

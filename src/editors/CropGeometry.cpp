@@ -95,7 +95,9 @@ std::optional<std::array<QString, 4>> cropFieldTexts(QSize picture, const QRect&
         else if (unit == Millimetre)
             exact = v / D * 25.4;
         else
-            exact = v / D * 2.54;
+            // The engine's cm falls on multiples of 10 pixels (its whole number of v × D / 25.4,
+            // times 10): aim at the middle of the values it reads as the nearest one.
+            exact = (std::round(v / 10.0) + 0.5) * 25.4 / D;
         // The two-decimal values around the exact one: the engine reads one as this pixel, or
         // the nearest pixel it can.
         const double below = std::floor(exact * 100);

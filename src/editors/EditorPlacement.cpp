@@ -13,6 +13,9 @@ namespace editors {
 namespace {
 
 constexpr int kMinimumCanvas = 64;
+// Narrower than this, an editor beside the settings window is too small to aim with: it then
+// takes the whole area and covers the settings window as little as it can.
+constexpr int kUsefulCanvas = 320;
 // Between the editor and a window it keeps off: their frames do not touch.
 constexpr int kGap = 8;
 
@@ -91,13 +94,21 @@ QRect placeEditor(const EditorRoom& room) {
         (!clearOfSettings || 3 * clearOfBoth->client.width() >= 2 * clearOfSettings->client.width()))
         chosen = clearOfBoth;
 
+    if (chosen && chosen->client.width() < std::min(room.preferredWidth, kUsefulCanvas)) chosen.reset();
     if (!chosen) {
         QSize client =
             fittedClientSize(room.ratio, room.strip, room.preferredWidth, room.area.size() - margins);
         if (!client.isValid()) client = QSize(kMinimumCanvas, kMinimumCanvas + room.strip);
-        const QRect frame(QPoint(), client + margins);
-        return QRect(room.area.center() - frame.center() + QPoint(room.frame.left(), room.frame.top()),
-                     client);
+        const QSize frame = client + margins;
+        QPoint at = room.area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+        if (!room.settings.isNull()) {
+            // Against the side of the area where the settings window leaves more room.
+            const bool right =
+                room.area.right() - room.settings.right() >= room.settings.left() - room.area.left();
+            at.setX(right ? room.area.right() + 1 - frame.width() : room.area.left());
+            at.setY(room.area.top());
+        }
+        return QRect(at + QPoint(room.frame.left(), room.frame.top()), client);
     }
     const QSize frame = chosen->client + margins;
     const QRect& part = chosen->part;

@@ -89,12 +89,11 @@ QRect placeEditor(const EditorRoom& room) {
     };
     const auto clearOfBoth = best({room.settings, room.preview});
     const auto clearOfSettings = best({room.settings});
+    const int useful = std::min(room.preferredWidth, kUsefulCanvas);
     std::optional<Choice> chosen = clearOfSettings;
-    if (clearOfBoth &&
-        (!clearOfSettings || 3 * clearOfBoth->client.width() >= 2 * clearOfSettings->client.width()))
-        chosen = clearOfBoth;
+    if (clearOfBoth && (!clearOfSettings || clearOfBoth->client.width() >= useful)) chosen = clearOfBoth;
 
-    if (chosen && chosen->client.width() < std::min(room.preferredWidth, kUsefulCanvas)) chosen.reset();
+    if (chosen && chosen->client.width() < useful) chosen.reset();
     if (!chosen) {
         QSize client =
             fittedClientSize(room.ratio, room.strip, room.preferredWidth, room.area.size() - margins);

@@ -30,12 +30,11 @@ struct EditorRoom {
 };
 
 // The client rectangle an editor opens at: the largest fitted size in a part of the area clear
-// of the settings window and the preview, or, when that would be much smaller (under two thirds of
-// the width), clear of the settings window alone; placed as near to the settings window as that
-// part allows, level with its top. Without room for a useful canvas (320 pixels wide, or the
-// preferred width when that is less) beside the settings window, the editor is fitted into the
-// whole area against the side where the settings window leaves more room; with no settings window
-// shown, centred.
+// of the settings window and the preview when that gives a useful canvas (320 pixels wide, or the
+// preferred width when that is less), else clear of the settings window alone; placed as near to
+// the settings window as that part allows, level with its top. Without a useful canvas beside the
+// settings window either, the editor is fitted into the whole area against the side where the
+// settings window leaves more room; with no settings window shown, centred.
 QRect placeEditor(const EditorRoom& room);
 
 } // namespace editors

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void mouseDragWritesTheDrawnRectangle_data();
     void mouseDragWritesTheDrawnRectangle();
     void keepAspectRatioReachesTheFields();
+    void eachDragStepAsksThePreviewForAPass();
     void zeroDpiCountsAs72();
     void otherResizeModeWritesNoField();
     void paintsTheRectangleItHolds();
@@ -233,6 +234,29 @@ void TestCropWindow::keepAspectRatioReachesTheFields() {
     drag(c->Canvas1(), handle, {handle + QPoint(60, 5)});
     QCOMPARE(globals(), (CropRect{60, 45, 360, 270}));
     QCOMPARE(cropFields(w), (QStringList{"400", "300", "2400", "1800"}));
+}
+
+// The live preview follows the crop while it is dragged, not only after another control moves.
+void TestCropWindow::eachDragStepAsksThePreviewForAPass() {
+    SettingsWindow* w = freshSettings(photo_);
+    cropSettings(w, 0, {"400", "300", "2000", "1500"});
+    int passes = 0;
+    QStringList seen;
+    settings::hooks().previewVisible = [] { return true; };
+    settings::hooks().updatePreview = [&] {
+        ++passes;
+        seen << cropFields(w).join(",");
+    };
+    CropWindow* c = openCropEditor(w);
+    QVERIFY(c);
+    passes = 0;
+    seen.clear();
+    drag(c->Canvas1(), QPoint(200, 150), {QPoint(203, 151), QPoint(210, 155), QPoint(230, 160)});
+    QCOMPARE(passes, 3);
+    // Each pass sees the fields of its own step.
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen.last(), cropFields(w).join(","));
+    QVERIFY(seen[0] != seen[2]);
 }
 
 void TestCropWindow::zeroDpiCountsAs72() {

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void setPosOpensOnTheEnginesWatermark();
     void dragWritesThePercentPosition();
     void dragStopsAtTheRightEdge();
+    void eachDragStepAsksThePreviewForAPass();
     void pressOnTheEdgeStartsNoDrag();
     void bothKindsOnShowThePicture();
     void dateChosenShowsThePicturesDate();
@@ -153,6 +154,21 @@ void TestWatermarkWindow::dragStopsAtTheRightEdge() {
     QCOMPARE(QPoint(e->logoPosX, e->logoPosY), corner + QPoint(-14, 60));
     QVERIFY(positionFields(w) != atEdge);
     QTest::mouseRelease(e->Canvas1(), Qt::LeftButton, {}, grip + QPoint(-14, 60));
+}
+
+void TestWatermarkWindow::eachDragStepAsksThePreviewForAPass() {
+    SettingsWindow* w = freshSettings(photo_);
+    QStringList seen;
+    settings::hooks().previewVisible = [] { return true; };
+    settings::hooks().updatePreview = [&] { seen << positionFields(w).join(","); };
+    WatermarkWindow* e = openWithText(w, "10", "20");
+    QVERIFY(e);
+    seen.clear();
+    const QPoint grip(e->logoPosX + 5, e->logoPosY + 5);
+    drag(e->Canvas1(), grip, {grip + QPoint(4, 2), grip + QPoint(9, 7), grip + QPoint(30, 11)});
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen.last(), positionFields(w).join(","));
+    QVERIFY(seen[0] != seen[2]);
 }
 
 void TestWatermarkWindow::pressOnTheEdgeStartsNoDrag() {

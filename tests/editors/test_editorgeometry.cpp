@@ -2,7 +2,11 @@
 // what a press grabs, what a drag step makes of the rectangle, and the watermark's hit test,
 // drag stop and percent texts.
 #include "editors/CropGeometry.h"
+#include "editors/EditorPictureJob.h"
 #include "editors/WatermarkGeometry.h"
+#include "engine/ConvertFile.h"
+#include "engine/ConvertSteps.h"
+#include "imaging/Image.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -66,6 +70,8 @@ private Q_SLOTS:
     void watermarkFlushStaysFlush_data();
     void watermarkFlushStaysFlush();
     void watermarkFieldReadsAsTheEdge();
+    void shownPictureHasTheEnginesSize_data();
+    void shownPictureHasTheEnginesSize();
 };
 
 void TestEditorGeometry::fieldsToPixels_data() {
@@ -399,6 +405,78 @@ void TestEditorGeometry::watermarkFieldReadsAsTheEdge() {
                                         .arg(edgeFromText(text, side))));
         }
     QCOMPARE(edgeFromText(QStringLiteral("25.00"), 628), 157LL);
+}
+
+// The size the editors give the engine's picture, worked out from the file's size, is the size
+// the engine's own resize and turn give it at full size, on an odd-sized picture.
+void TestEditorGeometry::shownPictureHasTheEnginesSize_data() {
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<bool>("proportional");
+    QTest::addColumn<bool>("onlyDown");
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<QString>("angle");
+    QTest::newRow("as it is") << 0 << 0 << ""
+                              << "" << false << false << 0 << "";
+    QTest::newRow("scale 150 px, ratio kept") << 1 << 0 << "150"
+                                              << "" << true << false << 0 << "";
+    QTest::newRow("scale 50 %, ratio kept") << 1 << 1 << "50"
+                                            << "" << true << false << 0 << "";
+    QTest::newRow("scale 120 x 80") << 1 << 0 << "120"
+                                    << "80" << false << false << 0 << "";
+    QTest::newRow("scale 2 inch at 72 DPI") << 1 << 2 << "2"
+                                            << "" << true << false << 0 << "";
+    QTest::newRow("scale to fit 100") << 3 << 0 << "100"
+                                      << "100" << true << false << 0 << "";
+    QTest::newRow("only down, asked larger") << 1 << 0 << "600"
+                                             << "" << true << true << 0 << "";
+    QTest::newRow("rotate 90") << 0 << 0 << ""
+                               << "" << false << false << 1 << "";
+    QTest::newRow("rotate 180") << 0 << 0 << ""
+                                << "" << false << false << 2 << "";
+    QTest::newRow("rotate 270") << 0 << 0 << ""
+                                << "" << false << false << 3 << "";
+    QTest::newRow("scale 150 px, then rotate 90") << 1 << 0 << "150"
+                                                  << "" << true << false << 1 << "";
+    QTest::newRow("free angle 30") << 0 << 0 << ""
+                                   << "" << false << false << 4 << "30";
+    QTest::newRow("free angle -10 after scale 50 %") << 1 << 1 << "50"
+                                                     << "" << true << false << 4 << "-10";
+    QTest::newRow("crop mode: no resize") << 2 << 0 << "150"
+                                          << "" << true << false << 3 << "";
+}
+
+void TestEditorGeometry::shownPictureHasTheEnginesSize() {
+    QFETCH(int, resolution);
+    QFETCH(int, unit);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(bool, proportional);
+    QFETCH(bool, onlyDown);
+    QFETCH(int, rotate);
+    QFETCH(QString, angle);
+    engine::EngineSettings s;
+    s.encodeResolution = resolution;
+    s.encodeUnit = unit;
+    s.encoderencodeWidth = width;
+    s.encoderencodeHeight = height;
+    s.encodeScaleProportioneel = proportional;
+    s.encodeOnlyScaleDownwards = onlyDown;
+    s.encodeRotate = rotate;
+    s.encodeRotateAngle = angle;
+    imaging::ensureVips();
+    const imaging::Image upright(
+        vips::VImage::black(301, 199, vips::VImage::option()->set("bands", 3))
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)),
+        imaging::ColorSpace::sRGB());
+    engine::FileWork work;
+    work.dpi = 72;
+    const imaging::Image out = engine::processPicture(s, engine::FileContext(), work, upright, {},
+                                                      engine::PictureStepsRun::BeforeCrop);
+    QVERIFY2(work.problems.isEmpty(), qPrintable(work.problems.join("; ")));
+    QCOMPARE(shapedSize(s, 72, QSize(301, 199)), QSize(out.width(), out.height()));
 }
 
 QTEST_APPLESS_MAIN(TestEditorGeometry)

@@ -14,10 +14,8 @@
 #include "widgets/HUDPopupMenu.h"
 #include "widgets/HUDTextField.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QSignalBlocker>
 
 using namespace editors;
@@ -68,9 +66,8 @@ CropWindow::~CropWindow() {
 }
 
 void CropWindow::Layout() {
+    // Placed when shown (showEvent): centred on the screen unless the settings window is shown.
     setUpPanel(*this, Translations::_Crop(), QSize(556, 320));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void CropWindow::CreateControls() {
@@ -196,6 +193,12 @@ void CropWindow::pictureLoaded(const EditorPicture& result) {
     show();
     raise();
     Q_EMIT ready();
+}
+
+void CropWindow::showEvent(QShowEvent*) {
+    if (placed_ || height() <= kStrip) return;
+    const double ratio = pictureAspectRatio > 0 ? pictureAspectRatio : double(width()) / (height() - kStrip);
+    setGeometry(placeEditor(roomAround(*this, ratio, kStrip, width())));
 }
 
 void CropWindow::resizeEvent(QResizeEvent*) {

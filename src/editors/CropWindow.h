@@ -34,7 +34,8 @@ class QPainter;
 class CropWindow : public QWidget {
     Q_OBJECT
 public:
-    // The single instance; made when there is none, shown at 556 x 320 centred on the main screen.
+    // The single instance; made when there is none, shown at 556 x 320 clear of the settings
+    // window (centred on the screen when that is not shown).
     static CropWindow* instance();
     // The instance or null; never makes one.
     static CropWindow* existing();
@@ -80,6 +81,9 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Before it is mapped: placed clear of the settings window at its present size, so that it
+    // never shows over it while its picture loads.
+    void showEvent(QShowEvent* event) override;
 
 private:
     CropWindow();

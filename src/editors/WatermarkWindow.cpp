@@ -136,6 +136,12 @@ void WatermarkWindow::place() {
     logoPosY = canvasEdge(pictureTop_, g.canvas.height(), shown.height(), g.picture.height(), own.height());
 }
 
+void WatermarkWindow::showEvent(QShowEvent*) {
+    if (placed_ || height() <= 0) return;
+    const double ratio = pictureAspectRatio > 0 ? pictureAspectRatio : double(width()) / (height() - 0);
+    setGeometry(placeEditor(roomAround(*this, ratio, 0, width())));
+}
+
 void WatermarkWindow::resizeEvent(QResizeEvent*) {
     Event_Resizing();
 }

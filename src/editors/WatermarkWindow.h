@@ -73,6 +73,9 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Before it is mapped: placed clear of the settings window at its present size, so that it
+    // never shows over it while its picture loads.
+    void showEvent(QShowEvent* event) override;
 
 private:
     WatermarkWindow();

@@ -1,9 +1,11 @@
 #include "editors/CropGeometry.h"
 
+#include "engine/FilterChain.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace editors {
 
@@ -41,66 +43,103 @@ int usableDpi(int dpi) {
     return dpi > 0 ? dpi : 72;
 }
 
-std::optional<CropRect> cropRectFromFields(const EditorGeometry& g, const std::array<QString, 4>& fields,
-                                           int unit, int dpi) {
-    if (!g.valid() || unit < Pixels || unit > Centimetre) return std::nullopt;
-    const double D = usableDpi(dpi);
-    // Left and width run across the canvas, top and height down it.
-    auto convert = [&](const QString& text, bool across) {
-        const double v = Val(text);
-        const double C = across ? g.canvas.width() : g.canvas.height();
-        const double P = across ? g.picture.width() : g.picture.height();
-        switch (unit) {
-        case Pixels:
-            return Int(C / (P / v));
-        case Percent:
-            return Int((C / 100) * v);
-        case Inch:
-            return Int(C / (P / (v * D)));
-        case Millimetre:
-            return Int(C / (P / (v / 25.4 * D)));
-        default: // Centimetre
-            return Int(C / (P / (v * 10 / 25.4 * D)));
-        }
-    };
-    return CropRect{convert(fields[0], true), convert(fields[1], false), convert(fields[2], true),
-                    convert(fields[3], false)};
+namespace {
+
+// The engine's own reading of crop fields: its crop rectangle for these texts.
+engine::CropRequest engineCrop(QSize picture, const std::array<QString, 4>& fields, int unit, int dpi) {
+    engine::EngineSettings s;
+    s.encodeResolution = 2;
+    s.encodeUnit = unit;
+    s.encodedpi = 0; // the DPI is the one given, whichever the settings chose
+    s.encodeCropPosX = fields[0];
+    s.encodeCropPosY = fields[1];
+    s.encodeCropWidth = fields[2];
+    s.encodeCropHeight = fields[3];
+    engine::FileWork work;
+    work.dpi = usableDpi(dpi);
+    return engine::cropRequest(s, work, picture.width(), picture.height());
 }
 
-std::optional<std::array<QString, 4>> cropFieldTexts(const EditorGeometry& g, const CropRect& r, int unit,
-                                                     int dpi) {
+long long component(const engine::CropRequest& r, int i) {
+    const long long v[4] = {r.left, r.top, r.width, r.height};
+    return v[i];
+}
+
+} // namespace
+
+std::optional<QRect> cropPixelsFromFields(QSize picture, const std::array<QString, 4>& fields, int unit,
+                                          int dpi) {
+    if (unit < Pixels || unit > Centimetre) return std::nullopt;
+    const engine::CropRequest r = engineCrop(picture, fields, unit, dpi);
+    if (!r.applies) return std::nullopt;
+    return QRect(narrow(r.left), narrow(r.top), narrow(r.width), narrow(r.height));
+}
+
+std::optional<std::array<QString, 4>> cropFieldTexts(QSize picture, const QRect& px, int unit, int dpi) {
     if (unit < Pixels || unit > Centimetre) return std::nullopt;
     const double D = usableDpi(dpi);
-    auto text = [&](int v, bool across) {
-        const double s = across ? g.sx() : g.sy();
-        const double P = across ? g.picture.width() : g.picture.height();
-        const double i = s * (v / D);
-        switch (unit) {
-        case Pixels:
-            return Str(Round(s * v));
-        case Percent:
-            return twoDecimals(P > 0 ? (s * v) / P * 100 : 0);
-        case Inch:
-            return twoDecimals(i);
-        case Millimetre:
-            return twoDecimals(i * 25.4);
-        default: // Centimetre
-            return twoDecimals(i * 25.4 / 10);
+    const int wanted[4] = {px.x(), px.y(), px.width(), px.height()};
+    std::array<QString, 4> out;
+    for (int i = 0; i < 4; ++i) {
+        const int v = wanted[i];
+        if (unit == Pixels) {
+            out[i] = Str(v);
+            continue;
         }
-    };
-    return std::array<QString, 4>{text(r.X, true), text(r.Y, false), text(r.W, true), text(r.H, false)};
+        const double P = (i % 2 == 0) ? picture.width() : picture.height();
+        double exact = 0;
+        if (unit == Percent)
+            exact = P > 0 ? v / P * 100 : 0;
+        else if (unit == Inch)
+            exact = v / D;
+        else if (unit == Millimetre)
+            exact = v / D * 25.4;
+        else
+            // The engine's cm falls on multiples of 10 pixels (its whole number of v × D / 25.4,
+            // times 10): aim at the middle of the values it reads as the nearest one.
+            exact = (std::round(v / 10.0) + 0.5) * 25.4 / D;
+        // The two-decimal values around the exact one: the engine reads one as this pixel, or
+        // the nearest pixel it can.
+        const double below = std::floor(exact * 100);
+        QString best;
+        long long bestMiss = 0;
+        double bestOff = 0;
+        for (int k = -1; k <= 2; ++k) {
+            const QString text = twoDecimals((below + k) / 100);
+            std::array<QString, 4> probe{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                         QStringLiteral("0")};
+            probe[i] = text;
+            const long long miss = std::llabs(component(engineCrop(picture, probe, unit, dpi), i) - v);
+            const double off = std::abs(Val(text) - exact);
+            if (best.isEmpty() || miss < bestMiss || (miss == bestMiss && off < bestOff)) {
+                best = text;
+                bestMiss = miss;
+                bestOff = off;
+            }
+        }
+        out[i] = best;
+    }
+    return out;
 }
 
-std::array<QString, 4> openingLabels(const EditorGeometry& g, const CropRect& r) {
-    return {QStringLiteral("Pos X: ") + Str(g.sx() * r.X), QStringLiteral("Pos Y: ") + Str(g.sy() * r.Y),
-            QStringLiteral("Width: ") + Str(g.sx() * r.W), QStringLiteral("Height: ") + Str(g.sy() * r.H)};
+CropRect canvasRect(const EditorGeometry& g, const QRect& px) {
+    if (!g.valid()) return {};
+    const double sx = g.sx(), sy = g.sy();
+    const long long left = px.x(), top = px.y();
+    const int X = Int(left / sx), Y = Int(top / sy);
+    return {X, Y, Int((left + px.width()) / sx) - X, Int((top + px.height()) / sy) - Y};
 }
 
-std::array<QString, 4> editingLabels(const EditorGeometry& g, const CropRect& r) {
-    return {QStringLiteral("Pos X: ") + Str(Int(g.sx() * r.X)),
-            QStringLiteral("Pos Y: ") + Str(Int(g.sy() * r.Y)),
-            QStringLiteral("Width: ") + Str(Int(g.sx() * r.W)),
-            QStringLiteral("Height: ") + Str(Int(g.sy() * r.H))};
+QRect picturePixels(const EditorGeometry& g, const CropRect& r) {
+    if (!g.valid()) return {};
+    const double sx = g.sx(), sy = g.sy();
+    const int left = Int(r.X * sx), top = Int(r.Y * sy);
+    return QRect(left, top, Int((Wide(r.X) + r.W) * sx) - left, Int((Wide(r.Y) + r.H) * sy) - top);
+}
+
+std::array<QString, 4> cropLabels(const QRect& px) {
+    return {QStringLiteral("Pos X: ") + Str(px.x()), QStringLiteral("Pos Y: ") + Str(px.y()),
+            QStringLiteral("Width: ") + Str(px.width()), QStringLiteral("Height: ") + Str(px.height())};
 }
 
 bool cropPress(CropPress& p, const CropRect& rect, int x, int y) {
@@ -215,10 +254,10 @@ std::optional<CropRect> cropDragStep(const CropPress& p, const CropRect& rect, i
     return r.rect();
 }
 
-CropRect keptAspect(const CropRect& r, double ratio) {
-    if (!(ratio > 0)) return r;
-    CropRect out = r;
-    out.H = narrow(heightFor(r.W, ratio));
+QRect keptAspect(const QRect& px, double ratio) {
+    if (!(ratio > 0)) return px;
+    QRect out = px;
+    out.setHeight(narrow(heightFor(px.width(), ratio)));
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "editors/EditorGeometry.h"
 
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -24,22 +25,25 @@ enum CropUnit { Pixels = 0, Percent = 1, Inch = 2, Millimetre = 3, Centimetre = 
 // The DPI that inch, mm and cm stand for: a DPI of 0 or less counts as 72.
 int usableDpi(int dpi);
 
-// The rectangle on the canvas that the four crop field texts (left, top, width, height; each its
-// leading number, 0 when none) mean in `unit` at `dpi`. Each value is converted once and then
-// rounded to a whole canvas pixel, so a field written by cropFieldTexts reads back as the same
-// rectangle. nullopt for a unit outside 0..4 or a geometry without sizes.
-std::optional<CropRect> cropRectFromFields(const EditorGeometry& g, const std::array<QString, 4>& fields,
-                                           int unit, int dpi);
+// The crop the engine reads from the four field texts (left, top, width, height; each its leading
+// number, 0 when none) in `unit` at `dpi`, in pixels of a picture of `picture` size, before it is
+// fitted to the picture. nullopt for a unit outside 0..4.
+std::optional<QRect> cropPixelsFromFields(QSize picture, const std::array<QString, 4>& fields, int unit,
+                                          int dpi);
 
-// The four crop field texts for a rectangle: whole picture pixels, or percent, inch, mm and cm
-// rounded to two decimals. nullopt for a unit outside 0..4 (nothing is written).
-std::optional<std::array<QString, 4>> cropFieldTexts(const EditorGeometry& g, const CropRect& r, int unit,
-                                                     int dpi);
+// The four field texts for a crop in picture pixels: whole pixels, or two decimals in the other
+// units, the two-decimal value the engine reads back as that very pixel where there is one (else
+// the nearest it can read). nullopt for a unit outside 0..4 (nothing is written). cm reaches only
+// multiples of 10 pixels, and inch at D DPI only every D / 100 pixels.
+std::optional<std::array<QString, 4>> cropFieldTexts(QSize picture, const QRect& pixels, int unit, int dpi);
 
-// The labels "Pos X: ", "Pos Y: ", "Width: ", "Height: " with the rectangle in picture pixels:
-// as the window opens, the plain real values; while the mouse edits it, whole numbers.
-std::array<QString, 4> openingLabels(const EditorGeometry& g, const CropRect& r);
-std::array<QString, 4> editingLabels(const EditorGeometry& g, const CropRect& r);
+// A crop in picture pixels as the canvas shows it (each edge to the nearest canvas pixel), and a
+// canvas rectangle in picture pixels (each edge to the nearest picture pixel).
+CropRect canvasRect(const EditorGeometry& g, const QRect& pixels);
+QRect picturePixels(const EditorGeometry& g, const CropRect& r);
+
+// The labels "Pos X: ", "Pos Y: ", "Width: ", "Height: " with the crop in picture pixels.
+std::array<QString, 4> cropLabels(const QRect& pixels);
 
 // What a press grabbed, and what the drag steps that follow need of it. The members carry the
 // names of the window's press fields; a press fills only those its grab uses.
@@ -66,7 +70,8 @@ bool cropPress(CropPress& p, const CropRect& r, int x, int y);
 std::optional<CropRect> cropDragStep(const CropPress& p, const CropRect& r, int x, int y, bool keepRatio,
                                      double pictureAspectRatio, QSize canvas);
 
-// The Keep Aspect Ratio box switched on: the height follows the width; no ratio, no change.
-CropRect keptAspect(const CropRect& r, double pictureAspectRatio);
+// The Keep Aspect Ratio box switched on: the height follows the width; no ratio, no change. In
+// picture pixels, where the ratio is the picture's own.
+QRect keptAspect(const QRect& pixels, double pictureAspectRatio);
 
 } // namespace editors

@@ -1,6 +1,7 @@
 #include "editors/CropWindow.h"
 
 #include "editors/EditorPanel.h"
+#include "editors/EditorSettings.h"
 
 #include "core/GlobalProperties.h"
 #include "core/Translations.h"
@@ -13,10 +14,8 @@
 #include "widgets/HUDPopupMenu.h"
 #include "widgets/HUDTextField.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QSignalBlocker>
 
 using namespace editors;
@@ -67,9 +66,8 @@ CropWindow::~CropWindow() {
 }
 
 void CropWindow::Layout() {
+    // Placed when shown (showEvent): centred on the screen unless the settings window is shown.
     setUpPanel(*this, Translations::_Crop(), QSize(556, 320));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void CropWindow::CreateControls() {
@@ -123,8 +121,7 @@ void CropWindow::setRectangle(const CropRect& r) {
     GlobalProperties::croprecY = r.Y;
     GlobalProperties::croprecwidth = r.W;
     GlobalProperties::croprecheight = r.H;
-    const EditorGeometry g = geometry();
-    pictureRect_ = QRectF(r.X * g.sx(), r.Y * g.sy(), r.W * g.sx(), r.H * g.sy());
+    pictureRect_ = picturePixels(geometry(), r);
 }
 
 int CropWindow::currentDpi() const {
@@ -135,6 +132,8 @@ int CropWindow::currentDpi() const {
 void CropWindow::InitialiseCropping() {
     EditorRequest request;
     request.path = settings::firstSelectedImagePath();
+    // The picture the engine crops: upright, then turned and mirrored as the settings ask.
+    request.settings = windowSettings(*SettingsWindow::instance());
     job_->request(request);
     show();
     raise();
@@ -154,29 +153,52 @@ void CropWindow::pictureLoaded(const EditorPicture& result) {
     pictureAspectRatio = double(pictureSize.width()) / pictureSize.height();
     scaled_ = QPixmap();
 
-    // Sized for the new picture; the rectangle is placed afterwards, not carried over.
+    // Sized for the new picture, 600 wide where the screen has room; the rectangle is placed
+    // afterwards, not carried over.
     sizing_ = true;
-    resize(600, height());
-    resize(width(), editorHeight(width(), pictureAspectRatio));
+    const EditorRoom room = roomAround(*this, pictureAspectRatio, kStrip, 600);
+    if (!placed_) {
+        setGeometry(placeEditor(room));
+        placed_ = true;
+    } else {
+        const int w = widthWithin(600, pictureAspectRatio, kStrip, clientRoom(room));
+        resize(w, editorHeight(w, pictureAspectRatio, kStrip));
+    }
+    Event_Resizing();
     sizing_ = false;
 
     SettingsWindow* s = SettingsWindow::instance();
+    bool fromFields = false;
     if (cropMode(*s)) {
         std::array<QString, 4> texts;
         const auto fields = cropFields(*s);
         for (int i = 0; i < 4; ++i)
             texts[i] = fields[i]->text();
-        if (auto r = cropRectFromFields(geometry(), texts, s->encodeUnit()->ListIndex(), cropDPI))
-            setRectangle(*r);
+        if (auto px = cropPixelsFromFields(pictureSize, texts, s->encodeUnit()->ListIndex(), cropDPI)) {
+            pictureRect_ = *px;
+            const CropRect r = canvasRect(geometry(), *px);
+            GlobalProperties::croprecX = r.X;
+            GlobalProperties::croprecY = r.Y;
+            GlobalProperties::croprecwidth = r.W;
+            GlobalProperties::croprecheight = r.H;
+            fromFields = true;
+        }
     }
-    setRectangle(rectangle()); // the part of the picture it covers, also when the fields were not read
+    // Not read from the fields: the part of the picture the rectangle covers on this canvas.
+    if (!fromFields) pictureRect_ = picturePixels(geometry(), rectangle());
     canvas_->update();
-    const auto shown = openingLabels(geometry(), rectangle());
+    const auto shown = cropLabels(pictureRect_);
     for (int i = 0; i < 4; ++i)
         labels_[i]->setText(shown[i]);
     show();
     raise();
     Q_EMIT ready();
+}
+
+void CropWindow::showEvent(QShowEvent*) {
+    if (placed_ || height() <= kStrip) return;
+    const double ratio = pictureAspectRatio > 0 ? pictureAspectRatio : double(width()) / (height() - kStrip);
+    setGeometry(placeEditor(roomAround(*this, ratio, kStrip, width())));
 }
 
 void CropWindow::resizeEvent(QResizeEvent*) {
@@ -186,20 +208,22 @@ void CropWindow::resizeEvent(QResizeEvent*) {
 void CropWindow::Event_Resizing() {
     canvas_->setGeometry(0, kStrip, width(), std::max(0, height() - kStrip));
     scaled_ = QPixmap();
-    if (pictureAspectRatio > 0) {
-        const int h = editorHeight(width(), pictureAspectRatio);
-        if (h != height()) {
-            resize(width(), h); // comes back here with the height the picture asks for
-            return;
-        }
-        // The rectangle keeps the part of the picture it covered; the fields still describe it.
-        const EditorGeometry g = geometry();
-        if (g.valid() && !sizing_) {
-            GlobalProperties::croprecX = Int(pictureRect_.x() / g.sx());
-            GlobalProperties::croprecY = Int(pictureRect_.y() / g.sy());
-            GlobalProperties::croprecwidth = Int(pictureRect_.width() / g.sx());
-            GlobalProperties::croprecheight = Int(pictureRect_.height() / g.sy());
-        }
+    if (!(pictureAspectRatio > 0)) return;
+    // As wide as the user asks while the height the ratio gives still fits the screen.
+    const int w = widthWithin(width(), pictureAspectRatio, kStrip,
+                              clientRoom(roomAround(*this, pictureAspectRatio, kStrip, width())));
+    const int h = editorHeight(w, pictureAspectRatio, kStrip);
+    if (w != width() || h != height()) {
+        resize(w, h); // comes back here with the size the picture asks for
+        return;
+    }
+    // The rectangle keeps the part of the picture it covered; the fields still describe it.
+    if (!sizing_) {
+        const CropRect r = canvasRect(geometry(), pictureRect_);
+        GlobalProperties::croprecX = r.X;
+        GlobalProperties::croprecY = r.Y;
+        GlobalProperties::croprecwidth = r.W;
+        GlobalProperties::croprecheight = r.H;
     }
 }
 
@@ -243,6 +267,8 @@ void CropWindow::Canvas1_MouseDrag(int x, int y) {
         canvas_->update();
     }
     writeBack();
+    // Every step the preview can follow: it shows the crop as the fields now hold it.
+    settings::refreshPreview();
 }
 
 void CropWindow::Canvas1_MouseUp(int, int) {
@@ -251,27 +277,38 @@ void CropWindow::Canvas1_MouseUp(int, int) {
 
 void CropWindow::RecKeepAspectRatio_Action() {
     if (!keepRatio_->Value() || CropImage.isNull()) return;
-    setRectangle(keptAspect(rectangle(), pictureAspectRatio));
+    // In picture pixels, where the ratio is the picture's own; the canvas then shows it.
+    pictureRect_ = keptAspect(pictureRect_, pictureAspectRatio);
+    const CropRect r = canvasRect(geometry(), pictureRect_);
+    GlobalProperties::croprecX = r.X;
+    GlobalProperties::croprecY = r.Y;
+    GlobalProperties::croprecwidth = r.W;
+    GlobalProperties::croprecheight = r.H;
     canvas_->update();
     writeBack();
+    settings::refreshPreview();
 }
 
 void CropWindow::writeBack() {
     const EditorGeometry g = geometry();
     if (!g.valid()) return;
-    const CropRect r = rectangle();
-    const auto shown = editingLabels(g, r);
-    for (int i = 0; i < 4; ++i)
-        labels_[i]->setText(shown[i]);
     SettingsWindow* s = SettingsWindow::instance();
-    if (!cropMode(*s)) return;
-    cropDPI = currentDpi();
-    const auto texts = cropFieldTexts(g, r, s->encodeUnit()->ListIndex(), cropDPI);
-    if (!texts) return;
-    const auto fields = cropFields(*s);
-    for (int i = 0; i < 4; ++i) {
-        // Points, never commas, so the fields' comma handler has nothing to do.
-        const QSignalBlocker quiet(fields[i]);
-        fields[i]->setText((*texts)[i]);
+    QRect shown = pictureRect_;
+    if (cropMode(*s)) {
+        cropDPI = currentDpi();
+        const int unit = s->encodeUnit()->ListIndex();
+        if (const auto texts = cropFieldTexts(pictureSize, pictureRect_, unit, cropDPI)) {
+            const auto fields = cropFields(*s);
+            for (int i = 0; i < 4; ++i) {
+                // Points, never commas, so the fields' comma handler has nothing to do.
+                const QSignalBlocker quiet(fields[i]);
+                fields[i]->setText((*texts)[i]);
+            }
+            // The labels give what the engine will cut: the unit may not reach every pixel.
+            if (auto written = cropPixelsFromFields(pictureSize, *texts, unit, cropDPI)) shown = *written;
+        }
     }
+    const auto labels = cropLabels(shown);
+    for (int i = 0; i < 4; ++i)
+        labels_[i]->setText(labels[i]);
 }

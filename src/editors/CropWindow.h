@@ -1,10 +1,15 @@
 #pragma once
-// CropWindow: the crop editor. A floating HUD window that shows the first selected image stretched
-// over its canvas with the crop rectangle over it; the user moves the rectangle or drags a corner,
+// CropWindow: the crop editor. A floating HUD window that shows the picture the crop will cut (the
+// first selected image upright, turned and mirrored as the engine does before its crop) over its
+// canvas with the crop rectangle over it; the user moves the rectangle or drags a corner,
 // optionally keeping the picture's aspect ratio, and while the resize mode is Crop the rectangle is
-// written into the settings window's four crop fields in the chosen unit. The rectangle lives in
-// canvas pixels in GlobalProperties::croprecX, croprecY, croprecwidth and croprecheight, which
-// outlive the window.
+// written into the settings window's four crop fields in the chosen unit, as the values the engine
+// reads back as that rectangle. The rectangle lives in canvas pixels in GlobalProperties::croprecX,
+// croprecY, croprecwidth and croprecheight, which outlive the window.
+//
+// The canvas keeps the picture's proportions and the window fits the screen's available area;
+// at its first picture it opens clear of the settings window and, where the screen has room, of
+// the live preview. Each drag step asks the preview for a pass.
 //
 // The picture is decoded and reduced off the GUI thread (EditorPictureJob); InitialiseCropping
 // shows the window at once and sets it up when the picture arrives (ready()). A picture that cannot
@@ -18,7 +23,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
-#include <QRectF>
+#include <QRect>
 #include <QWidget>
 
 class Canvas;
@@ -29,15 +34,17 @@ class QPainter;
 class CropWindow : public QWidget {
     Q_OBJECT
 public:
-    // The single instance; made when there is none, shown at 556 x 320 centred on the main screen.
+    // The single instance; made when there is none, shown at 556 x 320 clear of the settings
+    // window (centred on the screen when that is not shown).
     static CropWindow* instance();
     // The instance or null; never makes one.
     static CropWindow* existing();
     ~CropWindow() override;
 
-    // Loads the first selected image, sizes the window 600 wide and as high as the picture's ratio
-    // asks plus the label strip, places the rectangle from the crop fields (resize mode Crop only),
-    // fills the labels and brings the window to the front. Called at every press of Edit Cropping.
+    // Loads the first selected image, sizes the window 600 wide (less where the screen asks) and as
+    // high as the picture's ratio asks plus the label strip, places the rectangle from the crop fields
+    // (resize mode Crop only), fills the labels and brings the window to the front. Called at every press of
+    // Edit Cropping.
     void InitialiseCropping();
     // A picture is being loaded; presses are ignored meanwhile.
     bool loading() const { return job_->busy(); }
@@ -64,7 +71,7 @@ public:
     editors::CropPress press;
     double pictureAspectRatio = 0;
     QImage CropImage;  // the shown picture, reduced; null until loaded
-    QSize pictureSize; // its upright size in the file
+    QSize pictureSize; // the engine's picture it shows, at full size: upright, turned and mirrored
     int cropDPI = 0;   // the DPI the inch, mm and cm values stand for
 
 Q_SIGNALS:
@@ -74,6 +81,9 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Before it is mapped: placed clear of the settings window at its present size, so that it
+    // never shows over it while its picture loads.
+    void showEvent(QShowEvent* event) override;
 
 private:
     CropWindow();
@@ -92,9 +102,10 @@ private:
     HUDCheckbox* keepRatio_ = nullptr;
     editors::EditorPictureJob* job_ = nullptr;
     int imageDpi_ = 72;
-    // The rectangle in picture pixels: a resize of the window maps it onto the new canvas, so it
-    // keeps covering the same part of the picture.
-    QRectF pictureRect_;
+    // The rectangle in picture pixels, the crop the fields are written from: a resize of the
+    // window maps it onto the new canvas, so it keeps covering the same part of the picture.
+    QRect pictureRect_;
     bool sizing_ = false; // InitialiseCropping sizes the window: the rectangle is placed after it
+    bool placed_ = false; // placed on the screen at its first picture
     QPixmap scaled_;      // CropImage at the canvas's size
 };

@@ -12,11 +12,12 @@ namespace editors {
 // dropping the fraction) lets a field written from the rectangle bring back the same rectangle.
 int Int(double x);
 
-// Both editors keep their height at Int(width / ratio + 50) while the user sizes them; the crop
-// editor's 50 are its label strip above the canvas. A ratio that is not positive (no picture yet)
-// gives 0: no rule.
+// The editors keep their height at Int(width / ratio) + strip while the user sizes them, so the
+// canvas keeps the picture's proportions: the crop editor's strip is its 50-pixel label strip
+// above the canvas, the watermark-position editor has none. A ratio that is not positive (no
+// picture yet) gives 0: no rule.
 constexpr int kHeightAllowance = 50;
-int editorHeight(int width, double pictureAspectRatio);
+int editorHeight(int width, double pictureAspectRatio, int strip = kHeightAllowance);
 
 struct EditorGeometry {
     QSize canvas;  // the canvas in pixels

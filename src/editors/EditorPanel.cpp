@@ -1,9 +1,13 @@
 #include "editors/EditorPanel.h"
 
 #include "platform/MessageBox.h"
+#include "settings/SettingsHooks.h"
+#include "settings/SettingsWindow.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 namespace editors {
@@ -28,6 +32,38 @@ const QPixmap& stretched(QPixmap& cache, const QImage& picture, QSize canvas) {
     if (cache.size() != canvas)
         cache = QPixmap::fromImage(picture.scaled(canvas, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return cache;
+}
+
+namespace {
+
+QMargins frameMargins(const QWidget& w) {
+    const QRect frame = w.frameGeometry(), inner = w.geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
+} // namespace
+
+EditorRoom roomAround(const QWidget& editor, double ratio, int strip, int preferredWidth) {
+    EditorRoom room;
+    room.ratio = ratio;
+    room.strip = strip;
+    room.preferredWidth = preferredWidth;
+    const SettingsWindow* settings = SettingsWindow::existing();
+    const bool settingsShown = settings && settings->isVisible();
+    const QScreen* screen = settingsShown ? settings->screen() : editor.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    room.area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (settingsShown) room.settings = settings->frameGeometry();
+    room.preview = settings::previewFrame();
+    room.frame = frameMargins(editor);
+    if (room.frame.isNull() && settingsShown) room.frame = frameMargins(*settings);
+    return room;
+}
+
+QSize clientRoom(const EditorRoom& room) {
+    return room.area.size() -
+           QSize(room.frame.left() + room.frame.right(), room.frame.top() + room.frame.bottom());
 }
 
 void reportPicture(const QString& path, const QString& purpose, const QString& error) {

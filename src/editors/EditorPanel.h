@@ -1,7 +1,10 @@
 #pragma once
 // What the two editor windows share as windows: the floating HUD panel they are (title, close and
 // minimise buttons, resizable from 64 x 64, destroyed when closed), its dark background, the picture
-// stretched over a canvas, and the message that a picture cannot be shown. GUI thread only.
+// stretched over a canvas, the room on the screen around it, and the message that a picture cannot
+// be shown. GUI thread only.
+
+#include "editors/EditorPlacement.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -18,6 +21,14 @@ void paintPanel(QWidget& window);
 
 // The picture at the canvas's size, kept in `cache` until the size changes.
 const QPixmap& stretched(QPixmap& cache, const QImage& picture, QSize canvas);
+
+// The screen's free area around `editor` as the windows stand now: the available area of the
+// settings window's screen (else the editor's), the frames of the settings window and the live
+// preview while they are shown, and the window manager's frame (the editor's own once it has
+// one, else the settings window's).
+EditorRoom roomAround(const QWidget& editor, double ratio, int strip, int preferredWidth);
+// The client size the screen leaves the editor (its available area less the frame).
+QSize clientRoom(const EditorRoom& room);
 
 // Tells the user that the picture at path cannot be shown for `purpose` ("cropping") and why.
 void reportPicture(const QString& path, const QString& purpose, const QString& error);

@@ -2,9 +2,11 @@
 
 #include "engine/ConvertSteps.h"
 #include "engine/PictureSteps.h"
+#include "engine/TextValue.h"
+#include "imaging/ImageSource.h"
 #include "imaging/UprightDecode.h"
 #include "imaging/ops/QtBridge.h"
-#include "imaging/ops/Stretch.h"
+#include "imaging/ops/Turn.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -12,8 +14,11 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <tuple>
 
 namespace editors {
+
+using platform::Val;
 
 namespace {
 
@@ -26,36 +31,84 @@ QThreadPool& editorPool() {
     return *pool;
 }
 
-// Fits the picture into kShownSide on its longer side, keeping its proportions.
-std::optional<imaging::Image> reduced(const imaging::Image& in, QString* error) {
-    const int longer = std::max(in.width(), in.height());
-    if (longer <= kShownSide) return in;
-    const double f = double(kShownSide) / longer;
-    const int w = std::max(1, int(std::lround(in.width() * f))),
-              h = std::max(1, int(std::lround(in.height() * f)));
-    auto px = imaging::stretch(in.pixels(), w, h, error);
-    if (!px) return std::nullopt;
-    return in.withPixels(*px);
+// The resize's target for an upright picture of `upright`, as the engine's step takes it; the
+// upright size itself when the step keeps it (no resize, a skip, a size out of bounds).
+QSize resizedSize(const engine::EngineSettings& s, const engine::FileWork& work, QSize upright) {
+    if (s.encodeResolution != 1 && s.encodeResolution != 3) return upright;
+    engine::FileWork probe = work; // the step itself settles the DPI
+    const engine::ScaleTarget t = engine::scaleTarget(
+        s, probe, upright.width(), upright.height(), engine::whole(Val(s.encoderencodeWidth)),
+        engine::whole(Val(s.encoderencodeHeight)), s.encodeResolution == 3);
+    if (t.skip || t.width < 1 || t.height < 1 || t.width > 32767 || t.height > 32767) return upright;
+    return QSize(int(t.width), int(t.height));
 }
 
-void loadPicture(const QString& path, EditorPicture& out) {
-    if (path.isEmpty()) {
+// How far the working copy is reduced: the picture the resize ends with gets about kShownSide
+// pixels on its longer side.
+double workingScale(QSize resized) {
+    const double longer = std::max(resized.width(), resized.height());
+    return longer > kShownSide ? kShownSide / longer : 1.0;
+}
+
+} // namespace
+
+QSize shapedSize(const engine::EngineSettings& s, int dpi, QSize upright) {
+    if (upright.isEmpty()) return {};
+    engine::FileWork work;
+    work.dpi = dpi;
+    QSize size = resizedSize(s, work, upright);
+    switch (s.encodeRotate) {
+    case 1:
+    case 3:
+        size.transpose();
+        break;
+    case 4: {
+        // A turn whose frame would be out of bounds is skipped by the engine.
+        const QSize frame = imaging::rotatedFrameSize(size, Val(s.encodeRotateAngle));
+        if (frame.width() >= 1 && frame.height() >= 1 && frame.width() <= 32767 && frame.height() <= 32767)
+            size = frame;
+        break;
+    }
+    default:
+        break;
+    }
+    return size;
+}
+
+namespace {
+
+void loadPicture(const EditorRequest& r, EditorPicture& out) {
+    if (r.path.isEmpty()) {
         out.error = QStringLiteral("no image is selected");
         return;
     }
-    // JPEGs shrink while they decode as far as both sides stay at half the shown side.
-    auto upright = imaging::loadUpright(path, QSize(kShownSide / 2, kShownSide / 2), &out.error);
-    if (!upright) return;
-    auto small = reduced(upright->image, &out.error);
-    if (!small) return;
-    QImage shown = imaging::screenImage(*small, &out.error);
-    if (shown.isNull()) return;
+    const engine::EngineSettings& s = r.settings;
+    imaging::ImageSource src(r.path);
+    if (!src.isValid()) {
+        out.error = src.error().isEmpty() ? QStringLiteral("cannot read the image") : src.error();
+        return;
+    }
     engine::FileWork work;
-    engine::readWorkingValues(upright->properties, work);
+    engine::readWorkingValues(src.propertiesAtIndex(0), work);
+    const int fileDpi = work.dpi;
+    const QSize upright = imaging::uprightPixelSize(src.propertiesAtIndex(0));
+    work.scale = workingScale(resizedSize(s, work, upright));
+    work.alertAllowed = false;
+    platform::DictionaryRef props;
+    imaging::Image decoded;
+    if (!engine::readSource(s, s.encodeResolution, s.encoderencodeWidth, s.encoderencodeHeight, src, work,
+                            &props, &decoded, &out.error))
+        return;
+    // The engine's own steps up to the watermark and the crop, on the reduced copy.
+    const imaging::Image shaped = engine::processPicture(s, engine::FileContext(), work, decoded, props,
+                                                         engine::PictureStepsRun::BeforeCrop);
+    QImage shown = imaging::screenImage(shaped, &out.error);
+    if (shown.isNull()) return;
     out.shown = shown;
-    out.size = upright->size;
-    out.dpi = work.dpi;
-    out.exifDate = engine::exifDateOriginal(upright->properties);
+    // From the file's size by the steps' own rules, never from the reduced copy's sides.
+    out.size = shapedSize(s, fileDpi, upright);
+    out.dpi = fileDpi;
+    out.exifDate = engine::exifDateOriginal(props);
     out.pictureLoaded = true;
     out.error.clear();
 }
@@ -77,16 +130,26 @@ void makeWatermark(const engine::EngineSettings& s, EditorPicture& out) {
 
 } // namespace
 
+bool sameShape(const engine::EngineSettings& a, const engine::EngineSettings& b) {
+    auto key = [](const engine::EngineSettings& s) {
+        return std::tuple(s.encodeResolution, s.encodeUnit, s.encoderencodeWidth, s.encoderencodeHeight,
+                          s.encodeScaleProportioneel, s.encodeHeightFixed, s.encodeOnlyScaleDownwards,
+                          s.encodedpi, s.encodeNewDPI, s.encodeRotate, s.encodeRotateAngle,
+                          s.encodeHorizontalMirror, s.encodeVerticalMirror);
+    };
+    return key(a) == key(b);
+}
+
 EditorPicture loadEditorPicture(const EditorRequest& request) {
     EditorPicture out;
     out.path = request.path;
     out.exifDate = request.exifDate;
     try {
         if (request.loadPicture) {
-            loadPicture(request.path, out);
+            loadPicture(request, out);
             if (!out.pictureLoaded) return out;
         }
-        if (request.watermark) makeWatermark(*request.watermark, out);
+        if (request.watermark) makeWatermark(request.settings, out);
     } catch (const std::exception& e) {
         if (out.pictureLoaded)
             out.watermarkError = QString::fromUtf8(e.what());

@@ -1,8 +1,11 @@
 #include "editors/WatermarkGeometry.h"
 
+#include "engine/PictureSteps.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace editors {
 
@@ -16,6 +19,55 @@ double percentOf(int position, int side) {
 
 QString percentText(double percent) {
     return platform::Format(percent, QStringLiteral("00.00"));
+}
+
+long long pictureEdge(int canvasEdge, int canvasSide, int shownSide, int pictureSide, int ownSide) {
+    if (canvasSide <= 0) return 0;
+    const long long spanCanvas = (long long)canvasSide - shownSide,
+                    spanPicture = (long long)pictureSide - ownSide;
+    const double k = spanCanvas > 0 && spanPicture > 0 ? double(spanPicture) / spanCanvas
+                                                       : double(pictureSide) / canvasSide;
+    return std::llround(canvasEdge * k);
+}
+
+int canvasEdge(long long pictureEdge, int canvasSide, int shownSide, int pictureSide, int ownSide) {
+    if (pictureSide <= 0) return 0;
+    const long long spanCanvas = (long long)canvasSide - shownSide,
+                    spanPicture = (long long)pictureSide - ownSide;
+    const double k = spanCanvas > 0 && spanPicture > 0 ? double(spanCanvas) / spanPicture
+                                                       : double(canvasSide) / pictureSide;
+    return Int(pictureEdge * k);
+}
+
+long long edgeFromText(const QString& text, int pictureSide) {
+    // The engine's own reading of a custom position.
+    engine::EngineSettings s;
+    s.VideoWatermarkPos = 0;
+    s.WatermarkPosLeft = text;
+    const auto at = engine::watermarkPosition(s, pictureSide, pictureSide, 0, 0, 0);
+    return at ? at->x() : 0;
+}
+
+QString textForEdge(long long edge, int pictureSide) {
+    if (pictureSide <= 0) return percentText(0);
+    const double exact = double(edge) / pictureSide * 100;
+    // The engine drops the fraction of its pixel: of the two-decimal texts around the exact
+    // percent, the one it reads as this edge, else the nearest.
+    const double below = std::floor(exact * 100);
+    QString best;
+    long long bestMiss = 0;
+    double bestOff = 0;
+    for (int k = -1; k <= 2; ++k) {
+        const QString text = percentText((below + k) / 100);
+        const long long miss = std::llabs(edgeFromText(text, pictureSide) - edge);
+        const double off = std::abs(platform::Val(text) - exact);
+        if (best.isEmpty() || miss < bestMiss || (miss == bestMiss && off < bestOff)) {
+            best = text;
+            bestMiss = miss;
+            bestOff = off;
+        }
+    }
+    return best;
 }
 
 bool watermarkHit(QPoint corner, QSize watermark, int x, int y) {

@@ -73,11 +73,14 @@ void WatermarkWindow::initialiaseWatermarkPos() {
     const QDateTime modified = QFileInfo(path).lastModified();
     EditorRequest request;
     request.path = path;
+    // The picture the watermark is stamped on: upright, resized and turned as the engine does.
+    request.settings = windowSettings(*SettingsWindow::instance());
     // The picture already shown is kept: a settings change builds only the watermark.
-    request.loadPicture =
-        PositionBackgroundPic.isNull() || path != loadedPath_ || modified != loadedModified_;
+    request.loadPicture = PositionBackgroundPic.isNull() || path != loadedPath_ ||
+                          modified != loadedModified_ || !sameShape(request.settings, loadedShape_);
     request.exifDate = exifDate_;
-    request.watermark = windowSettings(*SettingsWindow::instance());
+    request.watermark = true;
+    requestedShape_ = request.settings;
     job_->request(request);
 }
 
@@ -88,6 +91,7 @@ void WatermarkWindow::rebuilt(const EditorPicture& result) {
         exifDate_ = result.exifDate;
         loadedPath_ = result.path;
         loadedModified_ = QFileInfo(result.path).lastModified();
+        loadedShape_ = requestedShape_; // only the newest request reports
         pictureAspectRatio = double(pictureSize_.width()) / pictureSize_.height();
         scaled_ = QPixmap();
     } else if (!result.error.isEmpty()) {
@@ -98,13 +102,24 @@ void WatermarkWindow::rebuilt(const EditorPicture& result) {
     builtWatermark_ = result.watermark;
     watermarkProblem_ = result.watermarkError;
 
+    // The canvas keeps the picture's proportions and fits the screen; placed once, when first shown.
     sizing_ = true;
-    resize(width(), editorHeight(width(), pictureAspectRatio));
+    const EditorRoom room = roomAround(*this, pictureAspectRatio, 0, placed_ ? width() : 628);
+    if (!placed_ && isVisible()) {
+        setGeometry(placeEditor(room));
+        placed_ = true;
+    } else {
+        const int w = widthWithin(width(), pictureAspectRatio, 0, clientRoom(room));
+        resize(w, editorHeight(w, pictureAspectRatio, 0));
+    }
+    Event_Resizing();
     sizing_ = false;
-    // The place from the fields against the canvas as it now is.
+    // The place the engine reads from the fields, shown on the canvas as it now is.
     SettingsWindow* s = SettingsWindow::instance();
     xProcent = platform::Val(s->WatermarkPosLeft()->text());
     yProcent = platform::Val(s->WatermarkPosTop()->text());
+    pictureLeft_ = edgeFromText(s->WatermarkPosLeft()->text(), pictureSize_.width());
+    pictureTop_ = edgeFromText(s->WatermarkPosTop()->text(), pictureSize_.height());
     place();
     canvas_->update();
     Q_EMIT ready();
@@ -112,12 +127,19 @@ void WatermarkWindow::rebuilt(const EditorPicture& result) {
 
 void WatermarkWindow::place() {
     const EditorGeometry g = geometry();
-    logoPosX = positionFromPercent(xProcent, g.canvas.width());
-    logoPosY = positionFromPercent(yProcent, g.canvas.height());
     const QSize shown = shownWatermarkSize(builtWatermark_.size(), g);
     PositionwaterparkPic =
         shown.isEmpty() ? QImage()
                         : builtWatermark_.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize own = builtWatermark_.size();
+    logoPosX = canvasEdge(pictureLeft_, g.canvas.width(), shown.width(), g.picture.width(), own.width());
+    logoPosY = canvasEdge(pictureTop_, g.canvas.height(), shown.height(), g.picture.height(), own.height());
+}
+
+void WatermarkWindow::showEvent(QShowEvent*) {
+    if (placed_ || height() <= 0) return;
+    const double ratio = pictureAspectRatio > 0 ? pictureAspectRatio : double(width()) / (height() - 0);
+    setGeometry(placeEditor(roomAround(*this, ratio, 0, width())));
 }
 
 void WatermarkWindow::resizeEvent(QResizeEvent*) {
@@ -128,9 +150,11 @@ void WatermarkWindow::Event_Resizing() {
     canvas_->setGeometry(rect());
     scaled_ = QPixmap();
     if (!(pictureAspectRatio > 0)) return;
-    const int h = editorHeight(width(), pictureAspectRatio);
-    if (h != height()) {
-        resize(width(), h);
+    const int w = widthWithin(width(), pictureAspectRatio, 0,
+                              clientRoom(roomAround(*this, pictureAspectRatio, 0, width())));
+    const int h = editorHeight(w, pictureAspectRatio, 0);
+    if (w != width() || h != height()) {
+        resize(w, h);
         return;
     }
     // The watermark stays on the same part of the picture, scaled with it.
@@ -158,15 +182,23 @@ void WatermarkWindow::Canvas1_MouseDrag(int x, int y) {
     if (!corner) return;
     logoPosX = corner->x();
     logoPosY = corner->y();
-    xProcent = percentOf(logoPosX, canvas_->width());
-    yProcent = percentOf(logoPosY, canvas_->height());
+    // Where the engine will stamp it on its picture, and the field texts it reads as that place.
+    const EditorGeometry g = geometry();
+    const QSize shown = PositionwaterparkPic.size(), own = builtWatermark_.size();
+    pictureLeft_ = pictureEdge(logoPosX, g.canvas.width(), shown.width(), g.picture.width(), own.width());
+    pictureTop_ = pictureEdge(logoPosY, g.canvas.height(), shown.height(), g.picture.height(), own.height());
+    const QString left = textForEdge(pictureLeft_, g.picture.width());
+    const QString top = textForEdge(pictureTop_, g.picture.height());
+    xProcent = platform::Val(left);
+    yProcent = platform::Val(top);
     SettingsWindow* s = SettingsWindow::instance();
-    for (auto [field, percent] :
-         {std::pair{s->WatermarkPosLeft(), xProcent}, {s->WatermarkPosTop(), yProcent}}) {
+    for (auto [field, text] : {std::pair{s->WatermarkPosLeft(), left}, {s->WatermarkPosTop(), top}}) {
         const QSignalBlocker quiet(field); // the position fields refresh nothing
-        field->setText(percentText(percent));
+        field->setText(text);
     }
     canvas_->update();
+    // Each step the preview can follow.
+    settings::refreshPreview();
 }
 
 void WatermarkWindow::Canvas1_MouseUp(int, int) {

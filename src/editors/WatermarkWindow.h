@@ -1,16 +1,21 @@
 #pragma once
-// WatermarkWindow: the watermark-position editor. A floating HUD window that shows the first
-// selected image stretched over the whole window and on it the watermark the engine would stamp
-// with the current settings (the engine's own choice between the Exif date, the picture file and
-// the text, and its own builders), scaled like the picture. Dragging the watermark writes its
-// top-left corner in percent of the picture into the settings window's WatermarkPosLeft and
-// WatermarkPosTop. Without a watermark (no file, no text) only the picture is drawn and presses
-// are ignored.
+// WatermarkWindow: the watermark-position editor. A floating HUD window that shows the picture the
+// watermark will be stamped on (the first selected image upright, resized and turned as the
+// engine does before it stamps) over the whole window, its proportions kept, and on it the
+// watermark the engine would stamp with the current settings (the engine's own choice between the
+// Exif date, the picture file and the text, and its own builders) at the size the engine draws it
+// on that picture. Dragging the watermark writes its top-left corner into the settings window's
+// WatermarkPosLeft and WatermarkPosTop as the percent texts the engine reads as that place.
+// Without a watermark (no file, no text) only the picture is drawn and presses are ignored.
+//
+// The window fits the screen's available area; when first shown it opens clear of the settings
+// window and, where the screen has room, of the live preview. Each drag step asks the preview
+// for a pass.
 //
 // Pictures are made off the GUI thread (EditorPictureJob): initialiaseWatermarkPos asks for them
-// and the editor is rebuilt when they arrive (ready()); the picture of a file already shown is
-// kept, so a settings change only builds the watermark again. A picture that cannot be read is
-// reported in a message box and the editor closes.
+// and the editor is rebuilt when they arrive (ready()); the picture of a file already shown in
+// the same shape is kept, so a watermark setting change only builds the watermark again. A picture
+// that cannot be read is reported in a message box and the editor closes.
 //
 // One instance at a time: instance() makes it hidden; closing it destroys it. GUI thread only.
 
@@ -68,6 +73,9 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Before it is mapped: placed clear of the settings window at its present size, so that it
+    // never shows over it while its picture loads.
+    void showEvent(QShowEvent* event) override;
 
 private:
     WatermarkWindow();
@@ -79,12 +87,15 @@ private:
 
     Canvas* canvas_ = nullptr;
     editors::EditorPictureJob* job_ = nullptr;
-    QString loadedPath_;       // the file PositionBackgroundPic shows
-    QDateTime loadedModified_; // and its modification time then
-    QSize pictureSize_;        // its upright size in the file
+    QString loadedPath_;                                  // the file PositionBackgroundPic shows
+    QDateTime loadedModified_;                            // and its modification time then
+    QSize pictureSize_;                                   // the engine's picture it shows, at full size
+    engine::EngineSettings loadedShape_, requestedShape_; // the settings that shaped it, last asked
+    long long pictureLeft_ = 0, pictureTop_ = 0;          // the watermark's corner on the engine's picture
     QString exifDate_;
     QImage builtWatermark_; // as the engine builds it, before it is scaled for the canvas
     QString watermarkProblem_;
     QPixmap scaled_; // PositionBackgroundPic at the canvas's size
     bool sizing_ = false;
+    bool placed_ = false; // placed on the screen when first shown with a picture
 };

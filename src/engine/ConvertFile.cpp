@@ -298,6 +298,7 @@ imaging::Image processPicture(const EngineSettings& s, const FileContext& ctx, F
     if (stopped()) return image;
     if (s.encodeRotate > 0 || s.encodeHorizontalMirror || s.encodeVerticalMirror)
         image = DoRotate(s, work, image);
+    if (run == PictureStepsRun::BeforeCrop) return image;
     if (!all) return DoCrop(s, work, imaging::CIImage::fromImage(image)).toImage();
     if (stopped()) return image;
     // The kept ranges decide, not the level fields: those show one channel only, so a change made

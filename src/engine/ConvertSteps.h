@@ -58,9 +58,11 @@ imaging::Image applyWatermark(const EngineSettings& s, FileWork& work, const ima
 imaging::Image runFilterChain(const EngineSettings& s, FileWork& work, const imaging::Image& image, bool lion,
                               bool mavericks);
 
-// Which steps run: all of them (the batch), or only those that give the picture its size and
-// shape (resize, turn and mirror, crop): the live preview's view of the original.
-enum class PictureStepsRun { All, ShapeOnly };
+// Which steps run: all of them (the batch); only those that give the picture its size and
+// shape (resize, turn and mirror, crop): the live preview's view of the original; or the resize,
+// turn and mirror alone: the picture the watermark is stamped on and the crop cuts, which the
+// editors show.
+enum class PictureStepsRun { All, ShapeOnly, BeforeCrop };
 // The picture steps and the filter chain in the engine's order, on a decoded source (readSource):
 // the pixels the batch writes for these settings, before they are written. props are the
 // source's first image's properties (the Exif date of the text watermark). work.fatal set

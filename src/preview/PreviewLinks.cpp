@@ -13,6 +13,10 @@ void installLinks() {
         return w && w->isVisible();
     };
     h.openPreview = [] { PreviewWindow::instance()->open(); };
+    h.previewFrame = [] {
+        const PreviewWindow* w = PreviewWindow::existing();
+        return w && w->isVisible() ? w->frameGeometry() : QRect();
+    };
     h.updatePreview = [] {
         if (PreviewWindow* w = PreviewWindow::existing()) w->Update();
     };

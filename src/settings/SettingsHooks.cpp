@@ -29,6 +29,10 @@ void openPreview() {
     if (hooks().openPreview) hooks().openPreview();
 }
 
+QRect previewFrame() {
+    return previewVisible() && hooks().previewFrame ? hooks().previewFrame() : QRect();
+}
+
 void refreshPreview() {
     if (previewVisible() && hooks().updatePreview) hooks().updatePreview();
 }

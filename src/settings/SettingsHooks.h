@@ -7,6 +7,7 @@
 //
 // GUI thread only. Assign a hook at start-up or in a test; resetHooks() restores every default.
 
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,8 @@ struct Hooks {
     std::function<bool()> previewVisible;
     std::function<void()> openPreview;
     std::function<void()> updatePreview;
+    // Its frame on the screen while it is shown, for the windows that keep off it; null otherwise.
+    std::function<QRect()> previewFrame;
 
     // The crop editor, opened on the first selected image.
     std::function<void()> openCropEditor;
@@ -53,6 +56,7 @@ bool hasSelection();
 QString firstSelectedImagePath();
 bool previewVisible();
 void openPreview();
+QRect previewFrame();
 // Redraws the live preview when it is shown; nothing otherwise. Every control that the preview
 // follows calls this from its handler.
 void refreshPreview();

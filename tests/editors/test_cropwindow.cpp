@@ -5,13 +5,16 @@
 #include "TestWaits.h"
 
 #include "core/GlobalProperties.h"
+#include "engine/FilterChain.h"
 #include "platform/Numbers.h"
+#include "settings/EngineSources.h"
 #include "widgets/HUDCheckbox.h"
 #include "widgets/HUDPopupMenu.h"
 #include "widgets/HUDTextField.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,6 +106,7 @@ private Q_SLOTS:
     void mouseDragWritesTheDrawnRectangle_data();
     void mouseDragWritesTheDrawnRectangle();
     void keepAspectRatioReachesTheFields();
+    void eachDragStepAsksThePreviewForAPass();
     void zeroDpiCountsAs72();
     void otherResizeModeWritesNoField();
     void paintsTheRectangleItHolds();
@@ -121,13 +125,13 @@ void TestCropWindow::opensOnTheUprightPicture_data() {
     // One canvas size both ways: the labels give back the pixels that were typed.
     QTest::newRow("pixels") << 0 << QStringList{"400", "300", "2000", "1500"} << CropRect{60, 45, 300, 225}
                             << QStringList{"Pos X: 400", "Pos Y: 300", "Width: 2000", "Height: 1500"};
-    // The file's own 300 DPI.
+    // The file's own 300 DPI; the labels give the pixels the engine cuts.
     QTest::newRow("inch") << 2 << QStringList{"1", "1", "2", "1.5"} << CropRect{45, 45, 90, 68}
-                          << QStringList{"Pos X: 300", "Pos Y: 300", "Width: 600", "Height: 453.3333"};
+                          << QStringList{"Pos X: 300", "Pos Y: 300", "Width: 600", "Height: 450"};
     QTest::newRow("mm") << 3 << QStringList{"25.4", "25.4", "50.8", "38.1"} << CropRect{45, 45, 90, 68}
-                        << QStringList{"Pos X: 300", "Pos Y: 300", "Width: 600", "Height: 453.3333"};
+                        << QStringList{"Pos X: 300", "Pos Y: 300", "Width: 600", "Height: 450"};
     QTest::newRow("cm") << 4 << QStringList{"2.54", "2.54", "5.08", "3.81"} << CropRect{45, 45, 90, 68}
-                        << QStringList{"Pos X: 300", "Pos Y: 300", "Width: 600", "Height: 453.3333"};
+                        << QStringList{"Pos X: 300", "Pos Y: 300", "Width: 600", "Height: 450"};
 }
 
 void TestCropWindow::opensOnTheUprightPicture() {
@@ -185,18 +189,26 @@ void TestCropWindow::mouseDragWritesTheDrawnRectangle() {
     QVERIFY(drawn.X > 0);
     QCOMPARE(drawn.H, moved.H + 13);
 
+    // The engine reads the written fields as the drawn rectangle, in picture pixels (4000 x 3000 on
+    // 600 x 450), give or take the unit's last digit: 0.01 inch is 3 pixels at 300 DPI, and the
+    // engine's cm falls on multiples of 10.
     const QStringList written = cropFields(w);
-    const int across[4] = {true, false, true, false};
-    const int values[4] = {drawn.X, drawn.Y, drawn.W, drawn.H};
-    for (int i = 0; i < 4; ++i) {
-        const double expected = inUnit(values[i], across[i], unit, 300);
-        // Whole pixels, or two decimals.
-        const double step = unit == 0 ? 0.5 : 0.005;
-        QVERIFY2(
-            std::abs(platform::Val(written[i]) - expected) <= step + 1e-9,
-            qPrintable(QStringLiteral("field %1: %2, expected %3").arg(i).arg(written[i]).arg(expected)));
-    }
-    QCOMPARE(labels(c)[0], QStringLiteral("Pos X: %1").arg(std::lround(drawn.X * 4000.0 / 600)));
+    engine::FileWork work;
+    work.dpi = 300;
+    const engine::CropRequest read = engine::cropRequest(settings::engineSettings(*w), work, 4000, 3000);
+    QVERIFY(read.applies);
+    const double sx = 4000.0 / 600, sy = 3000.0 / 450;
+    const long long got[4] = {read.left, read.top, read.left + read.width, read.top + read.height};
+    const double want[4] = {drawn.X * sx, drawn.Y * sy, (drawn.X + drawn.W) * sx, (drawn.Y + drawn.H) * sy};
+    const double slack[5] = {1, 1, 2, 1, 6};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(std::abs(got[i] - want[i]) <= slack[unit],
+                 qPrintable(QStringLiteral("edge %1: %2 from %3, drawn %4")
+                                .arg(i)
+                                .arg(got[i])
+                                .arg(written.join(", "))
+                                .arg(want[i])));
+    QCOMPARE(labels(c)[0], QStringLiteral("Pos X: %1").arg(read.left));
 
     // Reopened, the editor shows the rectangle that was drawn.
     delete c;
@@ -225,6 +237,29 @@ void TestCropWindow::keepAspectRatioReachesTheFields() {
     QCOMPARE(cropFields(w), (QStringList{"400", "300", "2400", "1800"}));
 }
 
+// The live preview follows the crop while it is dragged, not only after another control moves.
+void TestCropWindow::eachDragStepAsksThePreviewForAPass() {
+    SettingsWindow* w = freshSettings(photo_);
+    cropSettings(w, 0, {"400", "300", "2000", "1500"});
+    int passes = 0;
+    QStringList seen;
+    settings::hooks().previewVisible = [] { return true; };
+    settings::hooks().updatePreview = [&] {
+        ++passes;
+        seen << cropFields(w).join(",");
+    };
+    CropWindow* c = openCropEditor(w);
+    QVERIFY(c);
+    passes = 0;
+    seen.clear();
+    drag(c->Canvas1(), QPoint(200, 150), {QPoint(203, 151), QPoint(210, 155), QPoint(230, 160)});
+    QCOMPARE(passes, 3);
+    // Each pass sees the fields of its own step.
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen.last(), cropFields(w).join(","));
+    QVERIFY(seen[0] != seen[2]);
+}
+
 void TestCropWindow::zeroDpiCountsAs72() {
     SettingsWindow* w = freshSettings(photo_);
     w->encodedpi()->setListIndex(1); // Change
@@ -234,11 +269,13 @@ void TestCropWindow::zeroDpiCountsAs72() {
     QVERIFY(c);
     QCOMPARE(c->cropDPI, 72);
     // 72 picture pixels are 10.8 canvas pixels.
-    QCOMPARE(globals(), (CropRect{11, 11, 22, 22}));
+    QCOMPARE(globals(), (CropRect{11, 11, 21, 21})); // edges at 10.8 and 32.4
     drag(c->Canvas1(), QPoint(20, 20), {QPoint(20, 21)});
     for (const QString& f : cropFields(w))
         QVERIFY2(std::isfinite(platform::Val(f)) && !f.contains("inf"), qPrintable(f));
-    QCOMPARE(cropFields(w)[2], QStringLiteral("2.04")); // 22 canvas pixels: 146.7 picture pixels
+    // A press on the top-left handle too near the opposite corner to resize: the fields keep the
+    // crop they were read as, 144 picture pixels at 72 DPI.
+    QCOMPARE(cropFields(w)[2], QStringLiteral("2"));
 }
 
 void TestCropWindow::otherResizeModeWritesNoField() {
@@ -284,13 +321,20 @@ void TestCropWindow::resizedWindowKeepsThePartOfThePicture() {
     cropSettings(w, 0, {"400", "300", "2000", "1500"});
     CropWindow* c = openCropEditor(w);
     QVERIFY(c);
-    c->resize(900, 300);
-    QCOMPARE(c->size(), QSize(900, 725));
-    QCOMPARE(c->Canvas1()->size(), QSize(900, 675));
-    QCOMPARE(globals(), (CropRect{90, 68, 450, 338}));
+    c->resize(500, 300);
+    QCOMPARE(c->size(), QSize(500, 425));
+    QCOMPARE(c->Canvas1()->size(), QSize(500, 375));
+    // Picture pixels 400 to 2400 across and 300 to 1800 down, at 8 to a canvas pixel.
+    QCOMPARE(globals(), (CropRect{50, 38, 250, 187}));
     QCOMPARE(cropFields(w), (QStringList{"400", "300", "2000", "1500"}));
     c->resize(600, 500);
     QCOMPARE(globals(), (CropRect{60, 45, 300, 225}));
+    // Wider than the screen leaves room for: held to the widest whose height still fits.
+    const QSize room = c->screen()->availableGeometry().size();
+    c->resize(room.width() * 2, 300);
+    QVERIFY2(c->frameGeometry().height() <= room.height() && c->width() <= room.width(),
+             qPrintable(QStringLiteral("%1 x %2").arg(c->width()).arg(c->height())));
+    QCOMPARE(c->height(), editors::editorHeight(c->width(), 4.0 / 3.0));
 }
 
 void TestCropWindow::unreadableFileIsReportedAndLosesNothing() {

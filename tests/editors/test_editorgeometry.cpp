@@ -2,16 +2,22 @@
 // what a press grabs, what a drag step makes of the rectangle, and the watermark's hit test,
 // drag stop and percent texts.
 #include "editors/CropGeometry.h"
+#include "editors/EditorPictureJob.h"
 #include "editors/WatermarkGeometry.h"
+#include "engine/ConvertFile.h"
+#include "engine/ConvertSteps.h"
+#include "imaging/Image.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
+#include <cmath>
 #include <optional>
 
 using namespace editors;
 
 Q_DECLARE_METATYPE(editors::CropRect)
-Q_DECLARE_METATYPE(std::optional<editors::CropRect>)
+Q_DECLARE_METATYPE(std::optional<QRect>)
 Q_DECLARE_METATYPE(editors::EditorGeometry)
 
 namespace QTest {
@@ -42,12 +48,11 @@ Grab grabOf(const CropPress& p) {
 class TestEditorGeometry : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void fieldsToRectangle_data();
-    void fieldsToRectangle();
-    void rectangleToFields_data();
-    void rectangleToFields();
-    void fieldsReadBackAsTheSameRectangle_data();
-    void fieldsReadBackAsTheSameRectangle();
+    void fieldsToPixels_data();
+    void fieldsToPixels();
+    void fieldsReadBackAsTheDrawnCrop_data();
+    void fieldsReadBackAsTheDrawnCrop();
+    void canvasAndPicturePixels();
     void press_data();
     void press();
     void drag_data();
@@ -62,106 +67,106 @@ private Q_SLOTS:
     void watermarkPercent();
     void watermarkScaledLikeThePicture_data();
     void watermarkScaledLikeThePicture();
+    void watermarkFlushStaysFlush_data();
+    void watermarkFlushStaysFlush();
+    void watermarkFieldReadsAsTheEdge();
+    void shownPictureHasTheEnginesSize_data();
+    void shownPictureHasTheEnginesSize();
 };
 
-void TestEditorGeometry::fieldsToRectangle_data() {
+void TestEditorGeometry::fieldsToPixels_data() {
     QTest::addColumn<int>("unit");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<int>("dpi");
-    QTest::addColumn<std::optional<CropRect>>("expected");
-    auto row = [](const char* name, int unit, QStringList f, int dpi, std::optional<CropRect> r) {
+    QTest::addColumn<std::optional<QRect>>("expected");
+    auto row = [](const char* name, int unit, QStringList f, int dpi, std::optional<QRect> r) {
         QTest::newRow(name) << unit << f << dpi << r;
     };
-    row("percent, the whole picture", 1, {"0", "0", "100", "100"}, 72, CropRect{0, 0, 600, 450});
-    row("pixels", 0, {"400", "300", "2000", "1500"}, 72, CropRect{60, 45, 300, 225});
-    // 67.5 canvas pixels: the nearest, halves away from zero.
-    row("inch at 300 DPI", 2, {"1", "1", "2", "1.5"}, 300, CropRect{45, 45, 90, 68});
-    row("mm at 300 DPI", 3, {"25.4", "25.4", "50.8", "38.1"}, 300, CropRect{45, 45, 90, 68});
-    row("cm at 300 DPI", 4, {"2.54", "2.54", "5.08", "3.81"}, 300, CropRect{45, 45, 90, 68});
-    // 10 mm are 118.11 picture pixels, 17.7 canvas pixels: converted once, not cut to 17.
-    row("mm converted once", 3, {"10", "10", "10", "10"}, 300, CropRect{18, 18, 18, 18});
-    row("cm like the same mm", 4, {"1", "1", "1", "1"}, 300, CropRect{18, 18, 18, 18});
-    row("DPI 0 counts as 72", 2, {"1", "1", "0", "0"}, 0, CropRect{11, 11, 0, 0});
-    row("no number counts as 0", 0, {"abc", "", "12px", "1,5"}, 72, CropRect{0, 0, 2, 0});
+    row("percent, the whole picture", 1, {"0", "0", "100", "100"}, 72, QRect(0, 0, 4000, 3000));
+    row("pixels", 0, {"400", "300", "2000", "1500"}, 72, QRect(400, 300, 2000, 1500));
+    row("inch at 300 DPI", 2, {"1", "1", "2", "1.5"}, 300, QRect(300, 300, 600, 450));
+    row("mm at 300 DPI", 3, {"25.4", "25.4", "50.8", "38.1"}, 300, QRect(300, 300, 600, 450));
+    // The engine's cm: its mm rule on the number, times 10.
+    row("cm at 300 DPI", 4, {"2.54", "2.54", "5.08", "3.81"}, 300, QRect(300, 300, 600, 450));
+    row("DPI 0 counts as 72", 2, {"1", "1", "0", "0"}, 0, QRect(72, 72, 0, 0));
+    row("no number counts as 0", 0, {"abc", "", "12px", "1,5"}, 72, QRect(0, 0, 12, 1));
     row("unit past cm", 5, {"1", "1", "1", "1"}, 72, std::nullopt);
     row("negative unit", -1, {"1", "1", "1", "1"}, 72, std::nullopt);
 }
 
-void TestEditorGeometry::fieldsToRectangle() {
+void TestEditorGeometry::fieldsToPixels() {
     QFETCH(int, unit);
     QFETCH(QStringList, fields);
     QFETCH(int, dpi);
-    QFETCH(std::optional<CropRect>, expected);
-    const auto got = cropRectFromFields(kPhoto, {fields[0], fields[1], fields[2], fields[3]}, unit, dpi);
+    QFETCH(std::optional<QRect>, expected);
+    const auto got =
+        cropPixelsFromFields(kPhoto.picture, {fields[0], fields[1], fields[2], fields[3]}, unit, dpi);
     QCOMPARE(got.has_value(), expected.has_value());
     if (expected) QCOMPARE(*got, *expected);
 }
 
-void TestEditorGeometry::rectangleToFields_data() {
-    QTest::addColumn<CropRect>("rect");
+// What the editor writes, the engine reads back as the crop that was drawn, as near as the
+// unit's last digit reaches: every pixel in pixels, percent and mm; inch at D DPI every D / 100
+// pixels and cm every 10 (the engine's cm), so those are off by at most half that step.
+void TestEditorGeometry::fieldsReadBackAsTheDrawnCrop_data() {
+    QTest::addColumn<QSize>("picture");
     QTest::addColumn<int>("unit");
     QTest::addColumn<int>("dpi");
-    QTest::addColumn<QStringList>("expected");
-    QTest::newRow("pixels, the whole canvas")
-        << CropRect{0, 0, 600, 450} << 0 << 72 << QStringList{"0", "0", "4000", "3000"};
-    QTest::newRow("pixels") << CropRect{60, 45, 300, 225} << 0 << 72
-                            << QStringList{"400", "300", "2000", "1500"};
-    QTest::newRow("percent, the whole canvas")
-        << CropRect{0, 0, 600, 450} << 1 << 72 << QStringList{"0", "0", "100", "100"};
-    QTest::newRow("percent, two decimals")
-        << CropRect{1, 1, 299, 449} << 1 << 72 << QStringList{"0.17", "0.22", "49.83", "99.78"};
-    QTest::newRow("inch") << CropRect{45, 45, 90, 68} << 2 << 300 << QStringList{"1", "1", "2", "1.51"};
-    QTest::newRow("mm") << CropRect{45, 45, 90, 68} << 3 << 300
-                        << QStringList{"25.4", "25.4", "50.8", "38.38"};
-    QTest::newRow("cm") << CropRect{45, 45, 90, 68} << 4 << 300
-                        << QStringList{"2.54", "2.54", "5.08", "3.84"};
-    // Not "inf": 300 picture pixels at 72 DPI.
-    QTest::newRow("inch at DPI 0") << CropRect{45, 45, 90, 68} << 2 << 0
-                                   << QStringList{"4.17", "4.17", "8.33", "6.3"};
-    QTest::newRow("unit past cm writes nothing") << CropRect{45, 45, 90, 68} << 5 << 72 << QStringList{};
-}
-
-void TestEditorGeometry::rectangleToFields() {
-    QFETCH(CropRect, rect);
-    QFETCH(int, unit);
-    QFETCH(int, dpi);
-    QFETCH(QStringList, expected);
-    const auto got = cropFieldTexts(kPhoto, rect, unit, dpi);
-    QCOMPARE(got.has_value(), !expected.isEmpty());
-    if (got) QCOMPARE(QStringList(got->begin(), got->end()), expected);
-}
-
-// What the editor writes, the editor reads back as the rectangle it drew: reopening never moves
-// it. Pictures larger than the canvas, in every unit where a field's last digit is finer than a
-// canvas pixel.
-void TestEditorGeometry::fieldsReadBackAsTheSameRectangle_data() {
-    QTest::addColumn<EditorGeometry>("geometry");
-    QTest::addColumn<int>("unit");
-    QTest::addColumn<int>("dpi");
-    const EditorGeometry odd{{601, 400}, {6001, 4001}};
-    const EditorGeometry small{{600, 399}, {1201, 799}};
-    for (int unit = 0; unit <= 4; ++unit) {
+    QTest::addColumn<int>("slack");
+    for (QSize picture : {QSize(4000, 3000), QSize(6001, 4001), QSize(1201, 799), QSize(37, 23)}) {
         for (int dpi : {72, 300, 0}) {
-            QTest::addRow("4000x3000 unit %d dpi %d", unit, dpi) << kPhoto << unit << dpi;
-            QTest::addRow("6001x4001 unit %d dpi %d", unit, dpi) << odd << unit << dpi;
+            const int inchStep = (dpi > 0 ? dpi : 72) / 100;
+            const int slack[5] = {0, 0, (inchStep + 1) / 2, 0, 5};
+            for (int unit = 0; unit <= 4; ++unit)
+                QTest::addRow("%dx%d unit %d dpi %d", picture.width(), picture.height(), unit, dpi)
+                    << picture << unit << dpi << slack[unit];
         }
-        QTest::addRow("1201x799 unit %d dpi 72", unit) << small << unit << 72;
     }
 }
 
-void TestEditorGeometry::fieldsReadBackAsTheSameRectangle() {
-    QFETCH(EditorGeometry, geometry);
+void TestEditorGeometry::fieldsReadBackAsTheDrawnCrop() {
+    QFETCH(QSize, picture);
     QFETCH(int, unit);
     QFETCH(int, dpi);
-    const int cw = geometry.canvas.width(), ch = geometry.canvas.height();
-    for (const CropRect r : {CropRect{0, 0, cw, ch}, CropRect{1, 2, 3, 4}, CropRect{2, 3, 5, 7},
-                             CropRect{13, 7, 211, 97}, CropRect{cw - 17, ch - 23, 17, 23}}) {
-        const auto fields = cropFieldTexts(geometry, r, unit, dpi);
+    QFETCH(int, slack);
+    const int W = picture.width(), H = picture.height();
+    for (const QRect r : {QRect(0, 0, W, H), QRect(1, 2, 3, 4), QRect(2, 3, 5, 7), QRect(13, 7, W / 2, H / 3),
+                          QRect(W - 17, H - 23, 17, 23)}) {
+        const auto fields = cropFieldTexts(picture, r, unit, dpi);
         QVERIFY(fields);
-        const auto back = cropRectFromFields(geometry, *fields, unit, dpi);
+        const auto back = cropPixelsFromFields(picture, *fields, unit, dpi);
         QVERIFY(back);
-        QCOMPARE(*back, r);
+        const int got[4] = {back->x(), back->y(), back->width(), back->height()};
+        const int want[4] = {r.x(), r.y(), r.width(), r.height()};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(std::abs(got[i] - want[i]) <= slack,
+                     qPrintable(QStringLiteral("%1 of (%2, %3, %4, %5): %6 from \"%7\"")
+                                    .arg(i)
+                                    .arg(r.x())
+                                    .arg(r.y())
+                                    .arg(r.width())
+                                    .arg(r.height())
+                                    .arg(got[i])
+                                    .arg((*fields)[i])));
     }
+}
+
+// A rectangle drawn on the canvas, taken to the picture and back, is the one drawn, for pictures
+// larger than the canvas (odd sizes included).
+void TestEditorGeometry::canvasAndPicturePixels() {
+    for (const EditorGeometry g :
+         {kPhoto, EditorGeometry{{601, 400}, {6001, 4001}}, EditorGeometry{{600, 399}, {1201, 799}},
+          EditorGeometry{{600, 600}, {600, 600}}}) {
+        const int cw = g.canvas.width(), ch = g.canvas.height();
+        for (const CropRect r : {CropRect{0, 0, cw, ch}, CropRect{1, 2, 3, 4}, CropRect{13, 7, 211, 97},
+                                 CropRect{cw - 17, ch - 23, 17, 23}}) {
+            const QRect px = picturePixels(g, r);
+            QVERIFY(QRect(QPoint(), g.picture).contains(px));
+            QCOMPARE(canvasRect(g, px), r);
+        }
+    }
+    // The whole canvas is the whole picture.
+    QCOMPARE(picturePixels(kPhoto, {0, 0, 600, 450}), QRect(0, 0, 4000, 3000));
 }
 
 void TestEditorGeometry::press_data() {
@@ -256,10 +261,10 @@ void TestEditorGeometry::drag() {
 }
 
 void TestEditorGeometry::keepAspect() {
-    QCOMPARE(keptAspect({10, 10, 300, 50}, 1.5), (CropRect{10, 10, 300, 200}));
+    QCOMPARE(keptAspect({10, 10, 300, 50}, 1.5), QRect(10, 10, 300, 200));
     // Wide pictures give heights below the 15-pixel step limit; nothing is clamped.
-    QCOMPARE(keptAspect({10, 10, 40, 50}, 8.0), (CropRect{10, 10, 40, 5}));
-    QCOMPARE(keptAspect({10, 10, 300, 50}, 0), (CropRect{10, 10, 300, 50}));
+    QCOMPARE(keptAspect({10, 10, 40, 50}, 8.0), QRect(10, 10, 40, 5));
+    QCOMPARE(keptAspect({10, 10, 300, 50}, 0), QRect(10, 10, 300, 50));
 }
 
 void TestEditorGeometry::heightFollowsWidth_data() {
@@ -277,6 +282,8 @@ void TestEditorGeometry::heightFollowsWidth() {
     QFETCH(double, ratio);
     QFETCH(int, height);
     QCOMPARE(editorHeight(width, ratio), height);
+    // Without a strip the canvas is the window: exactly the picture's proportions.
+    if (ratio > 0) QCOMPARE(editorHeight(width, ratio, 0), height - kHeightAllowance);
 }
 
 void TestEditorGeometry::watermarkHit_data() {
@@ -349,6 +356,127 @@ void TestEditorGeometry::watermarkScaledLikeThePicture() {
     QFETCH(QSize, shown);
     // The canvas 600 wide; its height (stretched) plays no part.
     QCOMPARE(shownWatermarkSize(watermark, {{600, 999}, {pictureWidth, 77}}), shown);
+}
+
+// The watermark dragged flush against the canvas's edges lands flush against the picture's edges,
+// whatever the rounding of its shown size; between them the canvas position maps one to one.
+void TestEditorGeometry::watermarkFlushStaysFlush_data() {
+    QTest::addColumn<int>("canvas");
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<int>("own");
+    QTest::newRow("6000 on 600, 420 wide") << 600 << 6000 << 420;
+    QTest::newRow("1500 on 600, 420 wide") << 600 << 1500 << 420;
+    QTest::newRow("odd sides") << 601 << 4001 << 219;
+    QTest::newRow("picture smaller than the canvas") << 628 << 300 << 41;
+    QTest::newRow("as wide as the picture") << 600 << 1200 << 1200;
+}
+
+void TestEditorGeometry::watermarkFlushStaysFlush() {
+    QFETCH(int, canvas);
+    QFETCH(int, picture);
+    QFETCH(int, own);
+    const int shown = shownWatermarkSize({own, own}, {{canvas, canvas}, {picture, picture}}).width();
+    QCOMPARE(pictureEdge(0, canvas, shown, picture, own), 0LL);
+    if (own < picture)
+        QCOMPARE(pictureEdge(canvas - shown, canvas, shown, picture, own), (long long)picture - own);
+    for (int c : {0, 1, 7, (canvas - shown) / 2, canvas - shown - 1, canvas - shown, -30, canvas + 20}) {
+        const long long p = pictureEdge(c, canvas, shown, picture, own);
+        // Within a canvas pixel of plain scaling.
+        QVERIFY(std::abs(p - double(c) * picture / canvas) <= double(picture) / canvas + 1);
+        if (picture >= canvas) QCOMPARE(canvasEdge(p, canvas, shown, picture, own), c);
+    }
+}
+
+// The text written for an edge is one the engine reads as that edge (two decimals of percent reach
+// every pixel of pictures up to 10,000 pixels), negative and past the picture included.
+void TestEditorGeometry::watermarkFieldReadsAsTheEdge() {
+    for (int side : {1, 37, 799, 1500, 4001, 6000, 9999})
+        for (long long edge : {0LL, 1LL, 2LL, (long long)side / 3, (long long)side - 1, (long long)side, -5LL,
+                               (long long)side + 17}) {
+            const QString text = textForEdge(edge, side);
+            QVERIFY2(QRegularExpression(QStringLiteral("^-?\\d{2,}\\.\\d\\d$")).match(text).hasMatch(),
+                     qPrintable(text));
+            if (side >= 100 || edge % side == 0)
+                QVERIFY2(edgeFromText(text, side) == edge,
+                         qPrintable(QStringLiteral("%1 of %2: %3 reads as %4")
+                                        .arg(edge)
+                                        .arg(side)
+                                        .arg(text)
+                                        .arg(edgeFromText(text, side))));
+        }
+    QCOMPARE(edgeFromText(QStringLiteral("25.00"), 628), 157LL);
+}
+
+// The size the editors give the engine's picture, worked out from the file's size, is the size
+// the engine's own resize and turn give it at full size, on an odd-sized picture.
+void TestEditorGeometry::shownPictureHasTheEnginesSize_data() {
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<bool>("proportional");
+    QTest::addColumn<bool>("onlyDown");
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<QString>("angle");
+    QTest::newRow("as it is") << 0 << 0 << ""
+                              << "" << false << false << 0 << "";
+    QTest::newRow("scale 150 px, ratio kept") << 1 << 0 << "150"
+                                              << "" << true << false << 0 << "";
+    QTest::newRow("scale 50 %, ratio kept") << 1 << 1 << "50"
+                                            << "" << true << false << 0 << "";
+    QTest::newRow("scale 120 x 80") << 1 << 0 << "120"
+                                    << "80" << false << false << 0 << "";
+    QTest::newRow("scale 2 inch at 72 DPI") << 1 << 2 << "2"
+                                            << "" << true << false << 0 << "";
+    QTest::newRow("scale to fit 100") << 3 << 0 << "100"
+                                      << "100" << true << false << 0 << "";
+    QTest::newRow("only down, asked larger") << 1 << 0 << "600"
+                                             << "" << true << true << 0 << "";
+    QTest::newRow("rotate 90") << 0 << 0 << ""
+                               << "" << false << false << 1 << "";
+    QTest::newRow("rotate 180") << 0 << 0 << ""
+                                << "" << false << false << 2 << "";
+    QTest::newRow("rotate 270") << 0 << 0 << ""
+                                << "" << false << false << 3 << "";
+    QTest::newRow("scale 150 px, then rotate 90") << 1 << 0 << "150"
+                                                  << "" << true << false << 1 << "";
+    QTest::newRow("free angle 30") << 0 << 0 << ""
+                                   << "" << false << false << 4 << "30";
+    QTest::newRow("free angle -10 after scale 50 %") << 1 << 1 << "50"
+                                                     << "" << true << false << 4 << "-10";
+    QTest::newRow("crop mode: no resize") << 2 << 0 << "150"
+                                          << "" << true << false << 3 << "";
+}
+
+void TestEditorGeometry::shownPictureHasTheEnginesSize() {
+    QFETCH(int, resolution);
+    QFETCH(int, unit);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(bool, proportional);
+    QFETCH(bool, onlyDown);
+    QFETCH(int, rotate);
+    QFETCH(QString, angle);
+    engine::EngineSettings s;
+    s.encodeResolution = resolution;
+    s.encodeUnit = unit;
+    s.encoderencodeWidth = width;
+    s.encoderencodeHeight = height;
+    s.encodeScaleProportioneel = proportional;
+    s.encodeOnlyScaleDownwards = onlyDown;
+    s.encodeRotate = rotate;
+    s.encodeRotateAngle = angle;
+    imaging::ensureVips();
+    const imaging::Image upright(
+        vips::VImage::black(301, 199, vips::VImage::option()->set("bands", 3))
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)),
+        imaging::ColorSpace::sRGB());
+    engine::FileWork work;
+    work.dpi = 72;
+    const imaging::Image out = engine::processPicture(s, engine::FileContext(), work, upright, {},
+                                                      engine::PictureStepsRun::BeforeCrop);
+    QVERIFY2(work.problems.isEmpty(), qPrintable(work.problems.join("; ")));
+    QCOMPARE(shapedSize(s, 72, QSize(301, 199)), QSize(out.width(), out.height()));
 }
 
 QTEST_APPLESS_MAIN(TestEditorGeometry)

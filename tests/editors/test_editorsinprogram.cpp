@@ -9,6 +9,7 @@
 #include "widgets/HUDCheckbox.h"
 #include "widgets/HUDPopupMenu.h"
 
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,13 +50,17 @@ private Q_SLOTS:
         CropWindow* c = openCropEditor(s);
         QVERIFY(c);
         QCOMPARE(c->pictureSize, QSize(600, 900));
-        QCOMPARE(c->size(), QSize(600, 950));
+        // 600 wide where the screen has room; here as high as the screen leaves, the canvas 2:3.
+        const QRect area = c->screen()->availableGeometry();
+        QVERIFY(area.contains(c->frameGeometry()));
+        QCOMPARE(c->height(), editors::editorHeight(c->width(), 600.0 / 900.0));
         delete c;
 
         s->encodeTextWatermark()->setValue(true);
         WatermarkWindow* e = openWatermarkEditor(s);
         QVERIFY(e);
-        QCOMPARE(e->size(), QSize(628, 992)); // 628 / (600 / 900) + 50
+        QVERIFY(area.contains(e->frameGeometry()));
+        QCOMPARE(e->height(), editors::editorHeight(e->width(), 600.0 / 900.0, 0));
         QVERIFY(!e->PositionwaterparkPic.isNull());
         delete e;
         QVERIFY(messages.texts.size() == 1);

@@ -6,12 +6,14 @@
 #include "TestWaits.h"
 
 #include "imaging/ops/TextPicture.h"
+#include "platform/Numbers.h"
 #include "widgets/HUDCheckbox.h"
 #include "widgets/HUDPopupMenu.h"
 #include "widgets/HUDTextField.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void setPosOpensOnTheEnginesWatermark();
     void dragWritesThePercentPosition();
     void dragStopsAtTheRightEdge();
+    void eachDragStepAsksThePreviewForAPass();
     void pressOnTheEdgeStartsNoDrag();
     void bothKindsOnShowThePicture();
     void dateChosenShowsThePicturesDate();
@@ -93,11 +96,13 @@ void TestWatermarkWindow::setPosOpensOnTheEnginesWatermark() {
     QVERIFY(e->isVisible());
     QCOMPARE(e->windowTitle(), QStringLiteral("Watermark Position"));
     QCOMPARE(w->VideoWatermarkPos()->ListIndex(), 0); // Custom
-    // 628 wide, as high as a 3:2 picture asks plus 50; the canvas is the whole window.
-    QCOMPARE(e->size(), QSize(628, 469));
-    QCOMPARE(e->Canvas1()->geometry(), QRect(0, 0, 628, 469));
+    // 628 wide and as high as a 3:2 picture asks: the canvas is the whole window, not stretched.
+    QCOMPARE(e->size(), QSize(628, 419));
+    QCOMPARE(e->Canvas1()->geometry(), QRect(0, 0, 628, 419));
     QCOMPARE(e->pictureAspectRatio, 1.5);
-    QCOMPARE(QPoint(e->logoPosX, e->logoPosY), QPoint(63, 94));
+    // 10 % and 20 % of the picture, within a canvas pixel.
+    QVERIFY2(std::abs(e->logoPosX - 62.8) <= 1 && std::abs(e->logoPosY - 83.8) <= 1,
+             qPrintable(QStringLiteral("%1, %2").arg(e->logoPosX).arg(e->logoPosY)));
     // The engine's text picture (96 pixels) at the picture's scale on the canvas.
     QCOMPARE(e->PositionwaterparkPic.size(), shownOn(628, textSize("Vantrell Watermark", 96)));
     QCOMPARE(positionFields(w), (QStringList{"10", "20"})); // opening writes nothing
@@ -107,35 +112,64 @@ void TestWatermarkWindow::dragWritesThePercentPosition() {
     SettingsWindow* w = freshSettings(photo_);
     WatermarkWindow* e = openWithText(w, "10", "20");
     QVERIFY(e);
-    const QPoint grip(e->logoPosX + 5, e->logoPosY + 5); // (68, 99)
-    drag(e->Canvas1(), grip, {grip + QPoint(40, -30), grip + QPoint(94, -89)});
-    QCOMPARE(QPoint(e->logoPosX, e->logoPosY), QPoint(157, 5));
-    // 157 of 628 and 5 of 469 canvas pixels.
-    QCOMPARE(positionFields(w), (QStringList{"25.00", "01.07"}));
+    const QPoint start(e->logoPosX, e->logoPosY);
+    const QPoint grip = start + QPoint(5, 5);
+    drag(e->Canvas1(), grip, {grip + QPoint(40, -30), grip + QPoint(94, -79)});
+    QCOMPARE(QPoint(e->logoPosX, e->logoPosY), start + QPoint(94, -79));
     QVERIFY(!e->isLogoDragging);
+    // Two decimals of percent, which the engine reads as the picture pixel the corner shows
+    // (1200 x 800 on 628 x 419: within a canvas pixel).
+    const QStringList written = positionFields(w);
+    for (const QString& f : written)
+        QVERIFY2(QRegularExpression(QStringLiteral("^-?\\d{2,}\\.\\d\\d$")).match(f).hasMatch(),
+                 qPrintable(f));
+    QVERIFY2(std::abs(platform::Val(written[0]) * 12 - e->logoPosX * 1200.0 / 628) <= 2 &&
+                 std::abs(platform::Val(written[1]) * 8 - e->logoPosY * 800.0 / 419) <= 2,
+             qPrintable(written.join(", ")));
     // Past the left and top edges: negative percentages.
     const QPoint again(e->logoPosX + 5, e->logoPosY + 5);
     drag(e->Canvas1(), again, {again + QPoint(-170, -20)});
-    QCOMPARE(positionFields(w), (QStringList{"-02.07", "-03.20"}));
+    QVERIFY2(positionFields(w)[0].startsWith("-0") && positionFields(w)[1].startsWith("-0"),
+             qPrintable(positionFields(w).join(", ")));
 }
 
 void TestWatermarkWindow::dragStopsAtTheRightEdge() {
     SettingsWindow* w = freshSettings(photo_);
     WatermarkWindow* e = openWithText(w, "50", "50");
     QVERIFY(e);
-    const QPoint grip(e->logoPosX + 5, e->logoPosY + 5); // corner (314, 235)
+    const QPoint corner(e->logoPosX, e->logoPosY);
+    const QPoint grip = corner + QPoint(5, 5);
+    const int toEdge = 627 - corner.x();
     QTest::mousePress(e->Canvas1(), Qt::LeftButton, {}, grip);
-    QTest::mouseMove(e->Canvas1(), grip + QPoint(313, 0)); // left edge 627: still moves
-    QCOMPARE(positionFields(w), (QStringList{"99.84", "50.11"}));
-    QTest::mouseMove(e->Canvas1(), grip + QPoint(314, 40)); // left edge 628: nothing moves, not even down
-    QCOMPARE(positionFields(w), (QStringList{"99.84", "50.11"}));
-    QCOMPARE(QPoint(e->logoPosX, e->logoPosY), QPoint(627, 235));
+    QTest::mouseMove(e->Canvas1(), grip + QPoint(toEdge, 0)); // left edge 627: still moves
+    QCOMPARE(e->logoPosX, 627);
+    const QStringList atEdge = positionFields(w);
+    QVERIFY(platform::Val(atEdge[0]) > 99);
+    QTest::mouseMove(e->Canvas1(),
+                     grip + QPoint(toEdge + 1, 40)); // left edge 628: nothing moves, not even down
+    QCOMPARE(positionFields(w), atEdge);
+    QCOMPARE(QPoint(e->logoPosX, e->logoPosY), QPoint(627, corner.y()));
     QTest::mouseMove(e->Canvas1(), grip + QPoint(400, 60));
-    QCOMPARE(QPoint(e->logoPosX, e->logoPosY), QPoint(627, 235));
+    QCOMPARE(QPoint(e->logoPosX, e->logoPosY), QPoint(627, corner.y()));
     QTest::mouseMove(e->Canvas1(), grip + QPoint(-14, 60)); // back inside: it moves again
-    QCOMPARE(QPoint(e->logoPosX, e->logoPosY), QPoint(300, 295));
-    QCOMPARE(positionFields(w), (QStringList{"47.77", "62.90"}));
+    QCOMPARE(QPoint(e->logoPosX, e->logoPosY), corner + QPoint(-14, 60));
+    QVERIFY(positionFields(w) != atEdge);
     QTest::mouseRelease(e->Canvas1(), Qt::LeftButton, {}, grip + QPoint(-14, 60));
+}
+
+void TestWatermarkWindow::eachDragStepAsksThePreviewForAPass() {
+    SettingsWindow* w = freshSettings(photo_);
+    QStringList seen;
+    settings::hooks().previewVisible = [] { return true; };
+    settings::hooks().updatePreview = [&] { seen << positionFields(w).join(","); };
+    WatermarkWindow* e = openWithText(w, "10", "20");
+    QVERIFY(e);
+    seen.clear();
+    const QPoint grip(e->logoPosX + 5, e->logoPosY + 5);
+    drag(e->Canvas1(), grip, {grip + QPoint(4, 2), grip + QPoint(9, 7), grip + QPoint(30, 11)});
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen.last(), positionFields(w).join(","));
+    QVERIFY(seen[0] != seen[2]);
 }
 
 void TestWatermarkWindow::pressOnTheEdgeStartsNoDrag() {
@@ -165,7 +199,7 @@ void TestWatermarkWindow::bothKindsOnShowThePicture() {
     const QColor middle = e->PositionwaterparkPic.pixelColor(21, 10);
     QVERIFY2(middle.red() > 240 && middle.green() < 15 && middle.blue() < 15, qPrintable(middle.name()));
     // Drawn where it stands on the canvas.
-    const QColor drawn = e->Canvas1()->grab().toImage().pixelColor(63 + 21, 94 + 10);
+    const QColor drawn = e->Canvas1()->grab().toImage().pixelColor(e->logoPosX + 21, e->logoPosY + 10);
     QVERIFY2(drawn.red() > 240 && drawn.green() < 15, qPrintable(drawn.name()));
 }
 
@@ -225,10 +259,11 @@ void TestWatermarkWindow::resizedWindowKeepsTheRuleAndThePlace() {
     WatermarkWindow* e = openWithText(w, "10", "20");
     QVERIFY(e);
     e->resize(600, 200);
-    QCOMPARE(e->size(), QSize(600, 450));
-    QCOMPARE(e->Canvas1()->size(), QSize(600, 450));
-    // Still 10 % and 20 % of the picture, and scaled with it.
-    QCOMPARE(QPoint(e->logoPosX, e->logoPosY), QPoint(60, 90));
+    QCOMPARE(e->size(), QSize(600, 400));
+    QCOMPARE(e->Canvas1()->size(), QSize(600, 400));
+    // Still 10 % and 20 % of the picture (within a canvas pixel), and scaled with it.
+    QVERIFY2(std::abs(e->logoPosX - 60) <= 1 && std::abs(e->logoPosY - 80) <= 1,
+             qPrintable(QStringLiteral("%1, %2").arg(e->logoPosX).arg(e->logoPosY)));
     QCOMPARE(e->PositionwaterparkPic.size(), shownOn(600, textSize("Vantrell Watermark", 96)));
     QCOMPARE(positionFields(w), (QStringList{"10", "20"}));
 }

@@ -1,7 +1,11 @@
 // vantrell_editorshots FOLDER: the two editors as the user sees them, opened through the settings
 // window's Edit Cropping and Set Pos buttons on a generated landscape photo (stored sideways with
-// an Orientation tag, as a camera writes it), after a crop has been drawn and the watermark dragged
-// with the mouse. Writes crop-editor.png, watermark-editor.png and watermark-editor-image.png.
+// an Orientation tag, as a camera writes it) that the settings turn a quarter (and, for the
+// watermark, resize to 1500 pixels), after a crop has been drawn and the watermark dragged with the
+// mouse. The editors place themselves. Writes crop-editor.png, watermark-editor.png and
+// watermark-editor-image.png (the windows) and crop-editor-screen.png and
+// watermark-editor-screen.png (the whole screen, for the placement beside the settings window;
+// run it under a window manager).
 #include "core/GlobalProperties.h"
 #include "editors/CropWindow.h"
 #include "editors/EditorLinks.h"
@@ -21,6 +25,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -110,6 +115,13 @@ template <class W> bool settle(W* w) {
     return w && !w->loading();
 }
 
+bool saveScreen(const QDir& dir, const char* name) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const bool ok = screen && screen->grabWindow(0).save(dir.filePath(QString::fromLatin1(name)));
+    if (!ok) std::fprintf(stderr, "vantrell_editorshots: cannot write %s\n", name);
+    return ok;
+}
+
 bool save(QWidget* w, const QDir& dir, const char* name) {
     const bool ok = w->grab().save(dir.filePath(QString::fromLatin1(name)));
     if (!ok) std::fprintf(stderr, "vantrell_editorshots: cannot write %s\n", name);
@@ -135,6 +147,7 @@ int main(int argc, char** argv) {
     SettingsWindow* s = SettingsWindow::instance();
     s->move(40, 60);
     s->show();
+    s->encodeRotate()->setListIndex(1);     // 90 degrees: the crop cuts the turned picture
     s->encodeResolution()->setListIndex(2); // Crop
     s->encodeUnit()->setListIndex(0);
     s->encodeCropPosX()->setText("300");
@@ -144,7 +157,6 @@ int main(int argc, char** argv) {
     click(s->HUDButton1());
     CropWindow* c = CropWindow::existing();
     if (!settle(c)) return 1;
-    c->move(470, 60);
     // Move the rectangle right and down, then widen it by its bottom-right corner with the ratio kept.
     drag(c->Canvas1(), {210, 150}, {260, 190});
     click(c->RecKeepAspectRatio(), {8, 12});
@@ -152,9 +164,14 @@ int main(int argc, char** argv) {
                         GlobalProperties::croprecY + GlobalProperties::croprecheight - 4);
     drag(c->Canvas1(), corner, corner + QPoint(90, 30));
     wait(300);
-    bool ok = save(c, dir, "crop-editor.png");
+    bool ok = save(c, dir, "crop-editor.png") && saveScreen(dir, "crop-editor-screen.png");
     c->close();
 
+    // Resized to 1500 pixels wide, then turned: the picture the watermark is stamped on.
+    s->encodeResolution()->setListIndex(1);
+    s->encodeUnit()->setListIndex(0);
+    s->encodeScaleProportioneel()->setValue(true);
+    s->encodeWidth()->setText("1500");
     s->encodeTextWatermark()->setValue(true);
     s->WatermarkTXT()->setText("Vantrell");
     s->WatermarkTextFontSize()->setListIndex(15); // 136
@@ -163,10 +180,9 @@ int main(int argc, char** argv) {
     click(s->ButtonSetWaterMarkPos());
     WatermarkWindow* e = WatermarkWindow::existing();
     if (!settle(e)) return 1;
-    e->move(470, 60);
     drag(e->Canvas1(), {e->logoPosX + 20, e->logoPosY + 20}, {e->logoPosX + 120, e->logoPosY + 300});
     wait(300);
-    ok = save(e, dir, "watermark-editor.png") && ok;
+    ok = save(e, dir, "watermark-editor.png") && saveScreen(dir, "watermark-editor-screen.png") && ok;
 
     // Both kinds on: the picture is what the batch stamps, so the editor shows the picture.
     s->encodeImageWatermark()->setValue(true);

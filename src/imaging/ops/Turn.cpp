@@ -76,6 +76,16 @@ std::optional<vips::VImage> rotateByAngle(const vips::VImage& in, double degrees
         error);
 }
 
+QSize rotatedFrameSize(QSize size, double degrees) {
+    ensureVips();
+    if (size.isEmpty()) return {};
+    // vips builds the frame when the operation is made; a black image has no pixels to compute.
+    QString error;
+    const auto turned =
+        rotateByAngle(vips::VImage::black(size.width(), size.height()), degrees, {255}, &error);
+    return turned ? QSize(turned->width(), turned->height()) : QSize();
+}
+
 std::optional<vips::VImage> mirrorHorizontal(const vips::VImage& in, QString* error) {
     ensureVips();
     if (!checkSides(in, error)) return std::nullopt;

@@ -13,6 +13,8 @@ bool isPictureFile(const QString& path) {
     if (!info.isFile() || info.size() == 0) return false;
     // Only the content decides; no pixels are decoded, so a folder scan stays quick.
     const QByteArray head = detail::readHead(path);
+    // Unreadable: some loaders would claim it by its name alone.
+    if (head.isEmpty()) return false;
     if (const auto choice = detail::extraReaderFor(path, head)) {
         // A RAW file or icon whose pixels turn out damaged fails when converted, with the reason.
         if (choice->certain) return true;

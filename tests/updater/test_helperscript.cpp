@@ -132,9 +132,9 @@ private Q_SLOTS:
         if (::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
             QSKIP("needs setpriv to run the helper without root's rights");
         // The user may replace the install, but one file of the new one cannot be read.
+        QVERIFY(writeFile(new_ + QStringLiteral("/Resources/secret"), "x"));
         chmodAll(QFileInfo(old_).absolutePath(), QFile::Permissions(0x7777));
         chmodAll(QFileInfo(new_).absolutePath(), QFile::Permissions(0x5555));
-        QVERIFY(writeFile(new_ + QStringLiteral("/Resources/secret"), "x"));
         QFile::setPermissions(new_ + QStringLiteral("/Resources/secret"), QFile::Permissions());
         QFile::setPermissions(QFileInfo(trash_).absolutePath(), QFile::Permissions(0x7777));
         QCOMPARE(run({old_, trash_, new_}, true), QStringLiteral("ERROR"));

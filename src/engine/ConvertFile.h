@@ -21,12 +21,14 @@ struct FileContext {
     QDateTime dateValue; // the original-date picker
     bool IsOSLion = true;
     bool IsOSMavericks = true;
+
+    bool operator==(const FileContext&) const = default;
 };
 
 struct FileResult {
     bool ok = false;
-    QString output; // the output file named for this source (may be set on failure too)
-    QString reason; // why it failed
+    QString output;       // the output file named for this source (may be set on failure too)
+    QString reason;       // why it failed
     QStringList problems; // steps left out for this file
 };
 

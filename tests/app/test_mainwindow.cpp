@@ -422,8 +422,8 @@ private Q_SLOTS:
 
         w->files()->append({wide, tall, gone});
         click(tb()->BtSettings);
-        // The stored size: the orientation tag does not swap it.
-        QCOMPARE(QSize(s->iniWidth, s->iniHeight), QSize(64, 32));
+        // Upright, as the batch sees it: stored 64 x 32 with Orientation 6 is 32 x 64.
+        QCOMPARE(QSize(s->iniWidth, s->iniHeight), QSize(32, 64));
         browser->select({2, 1});
         click(tb()->BtSettings);
         QCOMPARE(QSize(s->iniWidth, s->iniHeight), QSize(30, 50));

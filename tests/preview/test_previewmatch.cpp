@@ -69,7 +69,7 @@ const std::vector<Row>& rows() {
              s.encodeResolution = 1, s.encodeUnit = 0, s.encodeScaleProportioneel = false;
              s.encoderencodeWidth = "640", s.encoderencodeHeight = "300";
          }},
-        {"scale to fit, inch", true, true,
+        {"scale to fit, inch", true, false, // 800 x 1200: shown at its own size
          [](EngineSettings& s, FileContext&, const QString&) {
              s.encodeResolution = 3, s.encodeUnit = 2, s.encoderencodeWidth = "4",
              s.encoderencodeHeight = "4";
@@ -200,17 +200,14 @@ private Q_SLOTS:
         QSize written;
         const QImage expected = scaledScreenImage(output, picture.image.size(), &written);
         QVERIFY(!expected.isNull());
-        // The size the batch writes, exact on the engine's own pixels and within a pixel on a
-        // reduced copy; the picture at the preview's own reduction of it.
-        const int slack = r.reduced ? 1 : 0;
-        QVERIFY2(std::abs(picture.outputSize.width() - written.width()) <= slack &&
-                     std::abs(picture.outputSize.height() - written.height()) <= slack,
-                 qPrintable(QString("output %1x%2, written %3x%4")
-                                .arg(picture.outputSize.width())
-                                .arg(picture.outputSize.height())
-                                .arg(written.width())
-                                .arg(written.height())));
-        QCOMPARE(picture.image.size(), preview::displaySize(picture.outputSize));
+        // The size the batch writes, exact also when a reduced copy stood for the engine's
+        // picture; the picture at the preview's own reduction of it.
+        QVERIFY2(picture.outputSize == written, qPrintable(QString("output %1x%2, written %3x%4")
+                                                               .arg(picture.outputSize.width())
+                                                               .arg(picture.outputSize.height())
+                                                               .arg(written.width())
+                                                               .arg(written.height())));
+        QCOMPARE(picture.image.size(), preview::shownSize(picture.outputSize, QSize(), true));
 
         const Difference d = difference(picture.image, expected, kFar);
         qInfo("%s: mean %.3f, far %.4f %%, worst block %.2f", r.name, d.mean, d.far * 100, d.worstBlock);

@@ -36,7 +36,9 @@ namespace {
 // Waits until the preview has no render in work or waiting and its last picture is on the canvas.
 bool settle(PreviewWindow* p) {
     return QTest::qWaitFor(
-        [p] { return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount(); },
+        [p] {
+            return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount();
+        },
         30000);
 }
 
@@ -172,12 +174,15 @@ private Q_SLOTS:
         QCOMPARE(p->out()->geometry(), p->rect());
         QCOMPARE(p->out()->pictureRect(), p->rect());
 
-        p = openOn(tall_); // shown 700 x 2400: not reduced, taller than any screen here
-        QCOMPARE(p->previewImage().size(), QSize(700, 2400));
+        // 700 x 2400, taller than any screen here: rendered for the window that fits the screen,
+        // and drawn at its own size.
+        p = openOn(tall_);
         const QSize available = p->screen()->availableGeometry().size();
         QVERIFY(p->height() <= available.height() && p->width() <= available.width());
         QVERIFY(std::abs(double(p->width()) / p->height() - 700.0 / 2400.0) < 0.01);
         QCOMPARE(p->out()->geometry(), p->rect());
+        QCOMPARE(p->previewImage().size(), p->size());
+        QCOMPARE(p->out()->pictureRect().size(), p->previewImage().size());
 
         // Resized by hand: the picture keeps its aspect inside the canvas, centred.
         p->resize(400, 400);
@@ -213,8 +218,9 @@ private Q_SLOTS:
         const QSize f(600, 430);
         QTest::newRow("right of it") << QRect(100, 50, 400, 570) << f << QPoint(508, 50);
         QTest::newRow("left when the right is full") << QRect(1100, 50, 400, 570) << f << QPoint(492, 50);
-        QTest::newRow("at the screen's edge when neither fits")
-            << QRect(500, 50, 700, 570) << QSize(900, 430) << QPoint(700, 50);
+        // The window is then sized to that side.
+        QTest::newRow("on the wider side when neither fits")
+            << QRect(500, 50, 700, 570) << QSize(900, 430) << QPoint(0, 50);
         QTest::newRow("moved up to stay on the screen") << QRect(100, 800, 400, 570) << f << QPoint(508, 570);
     }
     void placeBeside() {
@@ -222,6 +228,31 @@ private Q_SLOTS:
         QFETCH(QSize, frame);
         QFETCH(QPoint, expected);
         QCOMPARE(preview::placeBeside(settings, frame, QRect(0, 0, 1600, 1000)), expected);
+    }
+
+    // The side the preview is sized to never reaches into the settings window.
+    void freeSide_data() {
+        QTest::addColumn<QRect>("settings");
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QRect>("expected");
+        const QRect screen(0, 0, 1600, 1000);
+        QTest::newRow("right, it fits")
+            << QRect(100, 50, 400, 570) << QSize(600, 430) << QRect(508, 0, 1092, 1000);
+        QTest::newRow("left, the right is too narrow")
+            << QRect(1100, 50, 400, 570) << QSize(600, 430) << QRect(0, 0, 1092, 1000);
+        QTest::newRow("neither fits: the wider, left")
+            << QRect(500, 50, 700, 570) << QSize(900, 430) << QRect(0, 0, 492, 1000);
+        QTest::newRow("neither fits: the wider, right")
+            << QRect(300, 50, 700, 570) << QSize(900, 430) << QRect(1008, 0, 592, 1000);
+        QTest::newRow("no room on either side") << QRect(0, 0, 1600, 1000) << QSize(600, 430) << screen;
+    }
+    void freeSide() {
+        QFETCH(QRect, settings);
+        QFETCH(QSize, wanted);
+        QFETCH(QRect, expected);
+        const QRect side = preview::freeSide(settings, wanted, QRect(0, 0, 1600, 1000));
+        QCOMPARE(side, expected);
+        if (side != QRect(0, 0, 1600, 1000)) QVERIFY(!side.intersects(settings));
     }
 
     // The switch shows the picture without the adjustments and back; flipped while the preview
@@ -252,9 +283,9 @@ private Q_SLOTS:
         QVERIFY(std::abs(meanLevel(p->previewImage()) - plain) < 0.01);
     }
 
-    // Each control the preview follows asks for one pass while it is shown; the watermark text,
-    // file and position fields and the output page's fields ask for none (they show at the next
-    // pass); none asks while the preview is hidden.
+    // Each control the preview follows asks for one pass while it is shown, the watermark text,
+    // file and position fields and the output page's fields included (one keystroke, one pass);
+    // none asks while the preview is hidden.
     void refreshes_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("passes");
@@ -275,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(rows, 36); // 23 sliders, 8 check boxes, 5 popups
         QTest::newRow("histogram's update") << "histo" << 1;
         for (const char* f : {"WatermarkTXT", "WatermarkPosLeft", "encodeWidth", "encodeCropPosX"})
-            QTest::newRow(f) << f << 0;
+            QTest::newRow(f) << f << 1;
     }
     void refreshes() {
         QFETCH(QString, control);
@@ -304,7 +335,7 @@ private Q_SLOTS:
                 h->NotifyUpdatePreview();
             } else if (auto* f = qobject_cast<HUDTextField*>(c)) {
                 f->setFocus();
-                QTest::keyClicks(f, "12");
+                QTest::keyClick(f, Qt::Key_1);
             }
             QCOMPARE(p->scheduler().requestCount() - before, quint64(shown ? passes : 0));
             QVERIFY(settle(p));
@@ -433,7 +464,8 @@ int main(int argc, char** argv) {
     const QString config = dir.filePath("screens.json");
     QFile f(config);
     if (f.open(QIODevice::WriteOnly))
-        f.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1600, "height": 1000, "dpr": 1}]})");
+        f.write(
+            R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1600, "height": 1000, "dpr": 1}]})");
     f.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
     QApplication app(argc, argv);

@@ -223,11 +223,23 @@ PreviewPicture PreviewRenderer::render(const PreviewRequest& r, RenderStop* stop
     // Reduced to the shown size where the steps allow it; at the engine's own size otherwise.
     const bool neighbours =
         !r.original && engine::filtersNeedFullSize(s, r.context.IsOSLion, r.context.IsOSMavericks);
+    // A crop's or a watermark's edges fall between the reduced copy's pixels: worked at twice the
+    // shown size or more, straight from the decode, the last reduction puts them where the batch's
+    // output reduced puts them (at the shown size itself, half a pixel off, a mean of 1.2 to 1.5
+    // levels on a photograph).
+    const bool edges = !r.original && (s.encodeResolution == 2 || s.encodeTextWatermark ||
+                                       (s.encodeImageWatermark && !s.EncodeVideoWaterMarkFile.isEmpty()));
     auto scaleFor = [&](QSize output) {
         if (neighbours || output.isEmpty()) return 1.0;
         const QSize shown = shownSize(output, r.room, r.followed);
-        return std::min(
-            1.0, std::max(double(shown.width()) / output.width(), double(shown.height()) / output.height()));
+        const double k =
+            std::max(double(shown.width()) / output.width(), double(shown.height()) / output.height());
+        if (!edges) return std::min(1.0, k);
+        // A power of a half, which the decode gives without a resampling of its own.
+        double e = 1.0;
+        while (e / 2 >= 2 * k && e > 1.0 / 64)
+            e /= 2;
+        return e;
     };
     double k = scaleFor(c.lastOutput.isValid() ? c.lastOutput : c.upright);
 

@@ -6,7 +6,8 @@
 //
 // Where every step that runs gives the same picture on a reduced copy (colour, tone and level
 // steps; the resize, turn, crop and watermarks scale their pixel sizes), the steps run on a copy
-// reduced to the shown size; when a filter that looks at neighbours runs, they run at the
+// reduced to the shown size (with a crop or a watermark, on the decode at twice that or more, so
+// their edges land where the batch's do); when a filter that looks at neighbours runs, they run at the
 // engine's own size (with the engine's own reduced decode ahead of a shrinking resize) and the
 // result is reduced after. Sizes, crop rectangles and messages are the engine's own in both
 // cases (engine::FileWork::fullSize), never divided back from the reduced copy.

@@ -12,6 +12,8 @@
 #include "preview/PreviewWindow.h"
 
 #include "settings/Canvas.h"
+#include "settings/EngineSources.h"
+#include "settings/PageDialogs.h"
 #include "settings/PagePanel.h"
 #include "settings/PreviewToggle.h"
 #include "settings/SettingsTestUtil.h"
@@ -23,6 +25,7 @@
 #include "widgets/HistogramControl.h"
 #include "widgets/HudTestUtil.h"
 
+#include <QHash>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,7 +72,7 @@ class TestPreviewWindow : public QObject {
     Q_OBJECT
 
     QTemporaryDir tmp_;
-    QString photo_, tall_, undated_, broken_;
+    QString photo_, tall_, undated_, broken_, watermark_, otherWatermark_;
     SettingsWindow* w_ = nullptr;
 
     // The settings window fresh and shown on its adjustment side, the preview's hooks in place.
@@ -82,6 +85,64 @@ class TestPreviewWindow : public QObject {
         w_->move(40, 30);
         w_->show();
         return w_;
+    }
+
+    // Settings under which a change of the control shows in the picture: the mode that reads it,
+    // its watermark switched on.
+    void prepareFor(SettingsWindow* w, const QString& control) {
+        const QStringList sizes = {
+            "encodeWidth",       "encodeHeight", "encodeScaleProportioneel", "encodeOnlyScaleDownwards",
+            "encodeHeightFixed", "encodeUnit"};
+        const QStringList crops = {"encodeCropPosX", "encodeCropPosY", "encodeCropWidth", "encodeCropHeight"};
+        if (sizes.contains(control)) {
+            w->encodeResolution()->setListIndex(1);
+            w->encodeUnit()->setListIndex(0);
+            w->encodeWidth()->setText("900");
+            w->encodeHeight()->setText("500");
+            // The height field is read with the ratio kept only when it is the given side.
+            if (control == "encodeHeight") w->encodeScaleProportioneel()->setValue(false);
+        } else if (crops.contains(control)) {
+            w->encodeResolution()->setListIndex(2);
+            w->encodeUnit()->setListIndex(0);
+            for (auto [field, text] : {std::pair{w->encodeCropPosX(), "100"},
+                                       {w->encodeCropPosY(), "80"},
+                                       {w->encodeCropWidth(), "1200"},
+                                       {w->encodeCropHeight(), "800"}})
+                field->setText(text);
+        } else if (control == "encodedpi" || control == "encodeNewDPI") {
+            w->encodeResolution()->setListIndex(1);
+            w->encodeUnit()->setListIndex(2); // inch: the density sets the pixels
+            w->encodeWidth()->setText("3");
+            w->encodeHeight()->setText("2");
+            if (control == "encodeNewDPI") w->encodedpi()->setListIndex(1);
+        } else if (control == "encodeRotateAngle") {
+            w->encodeRotate()->setListIndex(4);
+        }
+        const QStringList imageMark = {"encodeImageWatermark", "VideoWaterMarkFile", "VideoWatermarkRotate"};
+        if (imageMark.contains(control)) {
+            w->VideoWaterMarkFile()->setText(watermark_);
+            w->encodeImageWatermark()->setValue(true);
+        } else if (watermarkPage(w)->isAncestorOf(w->findControl(control))) {
+            w->encodeTextWatermark()->setValue(true);
+            w->WatermarkTXT()->setText("Vantrell");
+            w->WatermarkTextFontSize()->setListIndex(w->WatermarkTextFontSize()->ListCount() - 1);
+        }
+        if (control == "WatermarkPosLeft" || control == "WatermarkPosTop")
+            w->VideoWatermarkPos()->setListIndex(0);
+    }
+
+    static QWidget* watermarkPage(SettingsWindow* w) { return w->PagePanel2()->page(2); }
+
+    // What is typed into a field: a value the batch takes and that moves the picture.
+    QString typedValue(const QString& field) const {
+        static const QHash<QString, QString> values = {
+            {"encodeWidth", "640"},     {"encodeHeight", "420"},     {"encodeCropPosX", "150"},
+            {"encodeCropPosY", "90"},   {"encodeCropWidth", "1000"}, {"encodeCropHeight", "700"},
+            {"encodeNewDPI", "150"},    {"encodeRotateAngle", "25"}, {"WatermarkTXT", "Lisbon 2014"},
+            {"WatermarkPosLeft", "30"}, {"WatermarkPosTop", "40"},
+        };
+        if (field == "VideoWaterMarkFile") return otherWatermark_;
+        return values.value(field, "7");
     }
 
     // The Preview button pressed with path selected; the preview once its picture is shown.
@@ -100,6 +161,8 @@ private Q_SLOTS:
         tall_ = photoJpeg(tmp_.filePath("panorama-upright.jpg"), 2400, 700, 6);
         undated_ = tmp_.filePath("scan.png");
         photoPixels(900, 600).pngsave(undated_.toUtf8().constData());
+        watermark_ = watermarkPng(tmp_.filePath("logo.png"));
+        otherWatermark_ = watermarkPng(tmp_.filePath("logo-wide.png"), 420, 120);
         broken_ = tmp_.filePath("IMG_0001.jpg");
         QFile f(broken_);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -340,6 +403,74 @@ private Q_SLOTS:
             QCOMPARE(p->scheduler().requestCount() - before, quint64(shown ? passes : 0));
             QVERIFY(settle(p));
         }
+    }
+
+    // Every control of the output pages and of the watermark page that the batch reads, changed
+    // by hand with the preview open: a pass follows, and its picture is the batch's output at the
+    // canvas's size (within a mean of 1 level: the reduced copy's resampling).
+    void everyBatchControlShowsWhatTheBatchWrites_data() {
+        QTest::addColumn<QString>("control");
+        SettingsWindow* w = settingstest::freshWindow();
+        QWidget* outputPages = w->PagePanel1()->page(0);
+        QWidget* watermarkPage = w->PagePanel2()->page(2);
+        QStringList names;
+        for (const settings::EngineSource& source : settings::engineSources()) {
+            const QString name = QString::fromLatin1(source.control);
+            QWidget* c = w->findControl(name);
+            // Two fields of the engine read the size fields: one row each.
+            if (!c || names.contains(name)) continue;
+            if (outputPages->isAncestorOf(c) || watermarkPage->isAncestorOf(c)) names << name;
+        }
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void everyBatchControlShowsWhatTheBatchWrites() {
+        QFETCH(QString, control);
+        SettingsWindow* w = freshSettings();
+        prepareFor(w, control);
+        PreviewWindow* p = openOn(photo_);
+        QVERIFY(p && !p->previewImage().isNull());
+        const quint64 before = p->scheduler().requestCount();
+        QWidget* c = w->findControl(control);
+        QVERIFY2(c->isEnabled() || control == "VideoWaterMarkFile", "enabled by the row's settings");
+        settings::dialogHooks().chooseFile = [this](const QString&, const QString&, const QString&) {
+            return otherWatermark_;
+        };
+        settings::dialogHooks().chooseColor = [](const QColor&, const QString&) {
+            return QColor(40, 200, 90);
+        };
+        if (control == "VideoWaterMarkFile") {
+            click(w->control<HUDButton>("ButtonWM"), QPoint(20, 10)); // the file comes from its dialog
+        } else if (control == "WatermarkTextFontColor") {
+            click(c); // the swatch opens the colour picker
+        } else if (auto* s = qobject_cast<HUDSlider*>(c)) {
+            const QPointF to(s->width() / 3, s->height() / 2);
+            hudtest::press(s, to);
+            hudtest::drag(s, to);
+            hudtest::release(s, to);
+        } else if (auto* b = qobject_cast<HUDCheckbox*>(c)) {
+            click(b, QPoint(8, b->height() / 2));
+        } else if (auto* m = qobject_cast<HUDPopupMenu*>(c)) {
+            m->setListIndex((m->ListIndex() + 1) % m->ListCount()); // as a menu choice assigns it
+        } else if (auto* f = qobject_cast<HUDTextField*>(c)) {
+            f->setFocus();
+            QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f, typedValue(control));
+        }
+        QVERIFY2(p->scheduler().requestCount() > before, "a pass followed");
+        QVERIFY(settle(p));
+
+        const preview::PreviewRequest asBatch = preview::currentRequest(photo_);
+        QString reason;
+        const QString output = engineOutput(asBatch.settings, asBatch.context, photo_,
+                                            tmp_.filePath("batch-" + control), &reason);
+        QVERIFY2(!output.isEmpty(), qPrintable(reason));
+        const QImage shown = p->previewImage();
+        const QImage expected = scaledScreenImage(output, shown.size());
+        const Difference d = difference(shown, expected, 24);
+        qInfo("%s: mean %.3f", qPrintable(control), d.mean);
+        if (d.mean > 1.0) keepForInspection("control-" + control, shown, expected);
+        QVERIFY2(d.mean <= 1.0, qPrintable(QString("mean difference %1").arg(d.mean)));
     }
 
     // A drag sends its values faster than passes end: none waits for a pass, the renders in

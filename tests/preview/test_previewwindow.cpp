@@ -473,6 +473,41 @@ private Q_SLOTS:
         QVERIFY2(d.mean <= 1.0, qPrintable(QString("mean difference %1").arg(d.mean)));
     }
 
+    // A 54-megapixel photo of fine slanted stripes (a facade's): the canvas shows them averaged,
+    // as the batch's output reduced by vips shows them, not the moiré of a picture drawn down
+    // from a larger one.
+    void fineStripesShowNoMoire() {
+        using vips::VImage;
+        const int W = 9000, H = 6000;
+        VImage xy = VImage::xyz(W, H);
+        // A period of about 2.6 pixels, slanted: far below anything the canvas can show.
+        VImage stripes = ((xy[0] * 137.0 + xy[1] * 23.0).sin() * 110.0 + 128.0).cast(VIPS_FORMAT_UCHAR);
+        VImage im = stripes.bandjoin(stripes * 0.8).bandjoin(stripes * 0.6).cast(VIPS_FORMAT_UCHAR);
+        const QString facade = tmp_.filePath("DSC_9000_facade.jpg");
+        im.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+            .jpegsave(facade.toUtf8().constData(), VImage::option()->set("Q", 95)->set("subsample_mode", 2));
+
+        freshSettings();
+        PreviewWindow* p = openOn(facade);
+        QVERIFY(p && !p->previewImage().isNull());
+        const QRect at = p->out()->pictureRect();
+        const QImage canvas = p->out()->grab().toImage().copy(at);
+
+        // The batch's output (the file itself here), reduced by vips to the canvas's picture.
+        const VImage full = VImage::new_from_file(facade.toUtf8().constData());
+        const VImage reduced =
+            full.resize(double(at.width()) / W, VImage::option()->set("vscale", double(at.height()) / H));
+        const QImage expected =
+            QImage(static_cast<const uchar*>(reduced.copy_memory().data()), reduced.width(), reduced.height(),
+                   reduced.width() * 3, QImage::Format_RGB888)
+                .copy();
+        const Difference d = difference(canvas, expected, 24);
+        qInfo("stripes: mean %.3f, far %.3f %%", d.mean, d.far * 100);
+        if (d.mean > 1.0 || d.far > 0.005) keepForInspection("stripes", canvas, expected);
+        QVERIFY2(d.mean <= 1.0, qPrintable(QString("mean difference %1").arg(d.mean)));
+        QVERIFY2(d.far <= 0.005, qPrintable(QString("%1 % of the pixels far apart").arg(d.far * 100)));
+    }
+
     // A drag sends its values faster than passes end: none waits for a pass, the renders in
     // between are skipped, and the picture shown at the end is the newest value's.
     void newestSettingsWin() {

@@ -4,8 +4,9 @@
 // engine's own size; from a sharpen change made while the render of the one before is in work to
 // its own picture (the render in work superseded); and from the last move of a fast drag to the
 // picture of its last value.
-// Run by hand (QT_QPA_PLATFORM=offscreen build/bench/preview-bench [rounds]); prints medians and
-// maxima in milliseconds. Not a test: the figures depend on the machine and its load.
+// Run by hand (build/bench/preview-bench [rounds]; offscreen on a 1600 x 1000 screen unless
+// QT_QPA_PLATFORM says otherwise); prints
+// medians and maxima in milliseconds. Not a test: the figures depend on the machine and its load.
 
 #include "preview/PreviewFixtures.h"
 #include "preview/PreviewLinks.h"
@@ -57,6 +58,16 @@ void report(const char* what, const Figures& f) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Offscreen, a desktop-sized screen (1600 x 1000), so the preview is shown at its own size.
+    QTemporaryDir screens;
+    if (qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen") == "offscreen") {
+        QFile f(screens.filePath("screens.json"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(
+                R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1600, "height": 1000, "dpr": 1}]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + f.fileName()).toLocal8Bit());
+    }
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
     QTemporaryDir tmp;
@@ -70,6 +81,7 @@ int main(int argc, char** argv) {
     settings::hooks().hasSelection = [] { return true; };
     settings::hooks().firstSelectedImagePath = [photo] { return photo; };
     w->PagePanel1()->setValue(1);
+    w->move(40, 30);
     w->show();
 
     // Opening on a file not decoded yet: each round on a copy of its own.
@@ -113,6 +125,7 @@ int main(int argc, char** argv) {
     // change to its own picture. Run through, the first render would come before it.
     std::vector<double> superseded;
     HUDSlider* sharpen = w->encodeSharpenLuninance();
+    const int stoppedBefore = p->scheduler().stoppedCount();
     for (int i = 0; i < rounds; ++i) {
         const int started = p->scheduler().startedCount();
         sharpen->setValue(40 + (i % 2) * 20);
@@ -121,6 +134,8 @@ int main(int argc, char** argv) {
         superseded.push_back(timeTo(p, [&] { sharpen->setValue(90 + (i % 2) * 20); }));
     }
     report("sharpen change superseding one in work, to its picture", figures(superseded));
+    std::printf("  renders stopped by the newer request: %d of %d\n",
+                p->scheduler().stoppedCount() - stoppedBefore, rounds);
     sharpen->setValue(0);
     (void)QTest::qWaitFor([&] { return !p->scheduler().busy(); }, 60000);
 

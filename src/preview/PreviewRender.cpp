@@ -105,7 +105,8 @@ void RenderStop::watch(const vips::VImage& image) {
 
 void RenderStop::release() {
     std::lock_guard g(lock_);
-    // The decoded source is read again by the next render: it must not start killed.
+    // The steps' images may come back from vips' cache in the next render: they must not start
+    // killed.
     for (vips::VImage& im : images_)
         vips_image_set_kill(im.get_image(), FALSE);
     images_.clear();
@@ -191,7 +192,6 @@ PreviewPicture PreviewRenderer::render(const PreviewRequest& r, RenderStop* stop
             c.decoded.push_back(std::move(d));
             hit = c.decoded.end() - 1;
         }
-        stop->watch(hit->image.pixels());
         if (hit->scale == k || k >= 1.0 || !c.upright.isValid()) return std::make_pair(hit->image, &*hit);
         // From the shared decode to the working copy's own scale.
         const int w = int(engine::atScale(c.upright.width(), k)),
@@ -214,6 +214,9 @@ PreviewPicture PreviewRenderer::render(const PreviewRequest& r, RenderStop* stop
         const imaging::Image picture = engine::processPicture(s, r.context, work, image, from->props,
                                                               r.original ? engine::PictureStepsRun::ShapeOnly
                                                                          : engine::PictureStepsRun::All);
+        // The steps' result is what a stop kills, never the decode: a loader stopped in its work
+        // stays failed, and the decode is kept for the next render.
+        stop->watch(picture.pixels());
         return std::make_pair(picture, work);
     };
     auto outputOf = [](const std::pair<imaging::Image, engine::FileWork>& done) {
@@ -281,6 +284,7 @@ PreviewPicture PreviewRenderer::render(const PreviewRequest& r, RenderStop* stop
                 out.message = error;
                 return out;
             }
+            stop->watch(*reduced);
             shown = picture.withPixels(*reduced);
         }
         out.image = imaging::screenImage(shown, &error);

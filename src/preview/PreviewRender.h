@@ -70,7 +70,8 @@ QSize shownSize(QSize output, QSize room, bool followed);
 // Stops a render in work from another thread: stop() marks it and kills (vips_image_set_kill)
 // the images its pixels are computed from, so vips ends the computation in work within a tile
 // or so and the render returns a stopped picture. The renderer names those images with watch()
-// and clears their kill when it is done (release()), before another render reads them.
+// (the steps' results, never a decode: a loader killed in its work stays failed) and clears their
+// kill when it is done (release()), before another render reads them.
 class RenderStop {
 public:
     void stop();

@@ -509,22 +509,46 @@ private Q_SLOTS:
     }
 
     // A drag sends its values faster than passes end: none waits for a pass, the renders in
-    // between are skipped, and the picture shown at the end is the newest value's.
+    // between are skipped or stopped, and the picture shown at the end is the newest value's.
+    // Paced: each move comes while the render of the one before is in work, which it stops; a
+    // stopped render leaves nothing behind that fails the next (the decode it read is kept).
+    void newestSettingsWin_data() {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<bool>("paced");
+        for (const char* slider : {"encodeSharpenLuninance", "encodeSaturation"}) // full size; reduced
+            for (bool paced : {false, true})
+                QTest::newRow(qPrintable(QString("%1%2").arg(slider, paced ? ", paced" : "")))
+                    << QString(slider) << paced;
+    }
     void newestSettingsWin() {
+        QFETCH(QString, slider);
+        QFETCH(bool, paced);
         SettingsWindow* w = freshSettings();
         PreviewWindow* p = openOn(photo_);
-        HUDSlider* s = w->encodeSharpenLuninance(); // a full-size pass: slow enough to overlap
+        HUDSlider* s = w->control<HUDSlider>(slider);
         const int startedBefore = p->scheduler().startedCount();
+        const int stoppedBefore = p->scheduler().stoppedCount();
         const quint64 requestedBefore = p->scheduler().requestCount();
         hudtest::press(s, QPointF(2, 8));
-        for (int x = 4; x <= s->width() - 2; x += 4)
+        for (int x = 4; x <= s->width() - 2; x += paced ? 12 : 4) {
+            const int started = p->scheduler().startedCount();
+            const quint64 asked = p->scheduler().requestCount();
             hudtest::drag(s, QPointF(x, 8));
+            // A move that gave no new value asks for nothing.
+            if (paced && p->scheduler().requestCount() > asked)
+                QVERIFY(QTest::qWaitFor([&] { return p->scheduler().startedCount() > started; }, 30000));
+        }
         hudtest::release(s, QPointF(s->width() - 2, 8));
         const quint64 requested = p->scheduler().requestCount() - requestedBefore;
-        QVERIFY(requested > 10);
+        QVERIFY(requested > 8);
         QVERIFY(settle(p));
-        QVERIFY(p->scheduler().startedCount() - startedBefore < int(requested));
+        if (paced)
+            QVERIFY(p->scheduler().stoppedCount() > stoppedBefore);
+        else
+            QVERIFY(p->scheduler().startedCount() - startedBefore < int(requested));
         QCOMPARE(p->lastPicture().generation, p->scheduler().requestCount());
+        QVERIFY2(!p->previewImage().isNull(), qPrintable(p->message()));
+        QVERIFY2(p->message().isEmpty(), qPrintable(p->message()));
 
         // What the window shows is the render of the settings as they are now.
         preview::PreviewRenderer direct;

@@ -5,8 +5,8 @@
 // its own picture (the render in work superseded); and from the last move of a fast drag to the
 // picture of its last value.
 // Run by hand (build/bench/preview-bench [rounds]; offscreen on a 1600 x 1000 screen unless
-// QT_QPA_PLATFORM says otherwise); prints
-// medians and maxima in milliseconds. Not a test: the figures depend on the machine and its load.
+// QT_QPA_PLATFORM says otherwise); prints medians and maxima in milliseconds. Not a test: the figures depend
+// on the machine and its load.
 
 #include "preview/PreviewFixtures.h"
 #include "preview/PreviewLinks.h"

@@ -5,6 +5,7 @@
 #include "core/GlobalProperties.h"
 #include "imaging/ImageSource.h"
 #include "imaging/PropertyKeys.h"
+#include "imaging/UprightDecode.h"
 
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -26,9 +27,10 @@ ImageInfo readImageInfo(const QString& path) {
     if (!props) return info;
     using namespace imaging;
     bool ok = false;
-    if (const int w = props->lookup(Key::PixelWidth).toInt(&ok); ok) {
-        info.width = w;
-        info.height = props->lookup(Key::PixelHeight).toInt();
+    // Upright, as the batch sees and writes it: a photo stored turned gives its sides swapped.
+    if (const QSize upright = uprightPixelSize(props); upright.isValid()) {
+        info.width = upright.width();
+        info.height = upright.height();
     }
     // Only a density the file stores: the reader gives none for a file without one.
     if (const double dpi = props->lookup(Key::DPIWidth).toDouble(&ok); ok && dpi > 0)

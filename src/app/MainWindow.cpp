@@ -249,7 +249,12 @@ void MainWindow::reloadData() {
 // Frame ------------------------------------------------------------------------------------
 
 void MainWindow::focusBrowser() {
-    MyCocoaControl_->setFocus();
+    // The browser itself, not its host: its keys (select all, delete, arrows, Quick Look) work
+    // at once.
+    if (Imagebrowser_)
+        Imagebrowser_->setFocus(Qt::OtherFocusReason);
+    else
+        MyCocoaControl_->setFocus();
 }
 
 int MainWindow::Left() const {

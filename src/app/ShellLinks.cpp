@@ -56,6 +56,10 @@ bool outputSheetProgressTick() {
 
 QWidget* createSettingsWindow() {
     SettingsWindow* w = SettingsWindow::instance();
+    // A floating panel of the main window (transient for it): a click on the main window does
+    // not put it behind.
+    if (MainWindow* main = MainWindow::existing(); main && w->parentWidget() != main)
+        w->setParent(main, w->windowFlags());
     GlobalFunctions::ONOFFOptions(false);
     // The levels controls stay hidden until a histogram has been made.
     for (const char* name :

@@ -7,6 +7,7 @@
 #include "engine/encoderEngine.h"
 #include "imaging/ImageSource.h"
 #include "imaging/PropertyKeys.h"
+#include "imaging/UprightDecode.h"
 #include "widgets/BundleResources.h"
 
 #include <QApplication>
@@ -134,10 +135,9 @@ QSize imageSettingsSize() {
     if (!source.isValid()) return size;
     const platform::DictionaryRef props = source.propertiesAtIndex(0);
     if (!props) return size;
-    bool ok = false;
-    if (const int v = props->lookup(imaging::Key::PixelWidth).toInt(&ok); ok) size.setWidth(v);
-    if (const int v = props->lookup(imaging::Key::PixelHeight).toInt(&ok); ok) size.setHeight(v);
-    return size;
+    // Upright, as the batch sees it: a photo stored turned gives its sides swapped.
+    const QSize upright = imaging::uprightPixelSize(props);
+    return upright.isValid() ? upright : size;
 }
 
 } // namespace ToolbarCommands

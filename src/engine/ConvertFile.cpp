@@ -160,6 +160,7 @@ bool readSource(const EngineSettings& s, int resizeMode, const QString& width, c
     }
     *props = src.propertiesAtIndex(0);
     readWorkingValues(*props, work);
+    if (work.scale != 1.0) work.fullSize = imaging::uprightPixelSize(*props);
     QString err;
     const QSize atLeast = decodeSizeNeeded(s, resizeMode, width, height, work, *props);
     const bool reduced = work.scale < 1.0 && atLeast.isValid();

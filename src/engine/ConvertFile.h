@@ -21,6 +21,8 @@ struct FileContext {
     QDateTime dateValue; // the original-date picker
     bool IsOSLion = true;
     bool IsOSMavericks = true;
+
+    bool operator==(const FileContext&) const = default;
 };
 
 class StopToken;

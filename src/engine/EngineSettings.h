@@ -7,6 +7,7 @@
 #include "core/LevelsRanges.h"
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -103,6 +104,8 @@ struct EngineSettings {
     // with a dated name there: a batch always takes it from the sheet, and the headless runner
     // writes straight into its output folder.
     static EngineSettings windowDefaults();
+
+    bool operator==(const EngineSettings&) const = default;
 };
 
 class StopToken;
@@ -126,6 +129,10 @@ struct FileWork {
     // live preview's reduced copy. The steps that work in pixels (the resize target, the
     // watermark and its margins, the crop) scale their sizes by it; the batch always has 1.
     double scale = 1.0;
+    // With scale below 1: the engine's picture's size at the current step, kept by each step
+    // that changes it, so sizes, rectangles and messages come from it and not from the reduced
+    // copy's size divided back. Unused at the engine's own size.
+    QSize fullSize;
     // Whether Scale to Fit may sound its alert; the live preview runs the steps silently.
     bool alertAllowed = true;
     // Set by the batch: a picture that a first resize reduces may stream from its file into that
@@ -144,6 +151,15 @@ struct FileWork {
 // else rounded and at least one pixel.
 inline long long atScale(long long pixels, double scale) {
     return scale == 1.0 ? pixels : std::max(1LL, std::llround(double(pixels) * scale));
+}
+
+// The engine's picture's size for a working picture of `working` pixels: its own at scale 1,
+// else work.fullSize (the working size divided back only when no step kept it).
+inline QSize engineSize(const FileWork& work, QSize working) {
+    if (work.scale == 1.0) return working;
+    if (work.fullSize.isValid()) return work.fullSize;
+    return QSize(int(std::lround(working.width() / work.scale)),
+                 int(std::lround(working.height() / work.scale)));
 }
 
 } // namespace engine

@@ -19,7 +19,9 @@ namespace {
 
 // A double made a 32-bit whole number by dropping its fraction; out-of-range values saturate
 // instead of being undefined.
-long long whole(double v) { return platform::toInt32(v); }
+long long whole(double v) {
+    return platform::toInt32(v);
+}
 
 // Runs one filter on the current image; a filter that fails is left out and reported.
 template <class Filter> void apply(CIImage& current, Filter& filter, FileWork& work) {
@@ -71,10 +73,11 @@ void photoEffect(CIImage& current, int row, FileWork& work) {
 
 void crop(const EngineSettings& s, FileWork& work, CIImage& current) {
     // The rectangle is the engine's, on the engine's picture: a reduced working copy (the live
-    // preview's) stands for one 1 / work.scale times its size, and gets the rectangle reduced alike.
+    // preview's) stands for one of work.fullSize, and gets the rectangle reduced alike.
     const double k = work.scale;
     const int Wk = current.width(), Hk = current.height();
-    const int W = k == 1.0 ? Wk : int(std::lround(Wk / k)), H = k == 1.0 ? Hk : int(std::lround(Hk / k));
+    const QSize full = engineSize(work, QSize(Wk, Hk));
+    const int W = full.width(), H = full.height();
     const CropRequest r = cropRequest(s, work, W, H);
     if (!r.applies) return;
     // Fit the rectangle to the image; the filters then see only what lies on it.
@@ -85,12 +88,12 @@ void crop(const EngineSettings& s, FileWork& work, CIImage& current) {
         // Nothing to write: the file fails rather than coming out uncropped.
         work.fatal = QStringLiteral("the crop (left %1, top %2, %3 × %4 pixels) "
                                     "leaves nothing of the %5 × %6 image")
-                             .arg(r.left)
-                             .arg(r.top)
-                             .arg(r.width)
-                             .arg(r.height)
-                             .arg(W)
-                             .arg(H);
+                         .arg(r.left)
+                         .arg(r.top)
+                         .arg(r.width)
+                         .arg(r.height)
+                         .arg(W)
+                         .arg(H);
         return;
     }
     // On a reduced copy: its own edges, at least one pixel kept.
@@ -106,6 +109,7 @@ void crop(const EngineSettings& s, FileWork& work, CIImage& current) {
     CICrop cut;
     cut.inputRectangle = CIRect{0, 0, double(rk - lk), double(bk - tk)};
     apply(current, cut, work);
+    if (k != 1.0) work.fullSize = QSize(int(rt - l), int(bt - t));
 }
 
 // The chain's filters in their fixed order: each runs when its settings are away from neutral.

@@ -80,6 +80,7 @@ imaging::Image placeWatermark(const EngineSettings& s, FileWork& work, const ima
         imaging::convertRGB(imaging::Image(sRGBWatermark, imaging::ColorSpace::sRGB()), target, &error);
     if (!converted) return problem(work, in, step, error);
     vips::VImage watermark = converted->pixels();
+    const int fullWidth = watermark.width(), fullHeight = watermark.height();
     if (work.scale != 1.0) {
         // A reduced working picture gets the watermark reduced alike, margins included.
         auto reduced = imaging::stretch(watermark, int(atScale(watermark.width(), work.scale)),
@@ -88,8 +89,13 @@ imaging::Image placeWatermark(const EngineSettings& s, FileWork& work, const ima
         watermark = *reduced;
     }
     vips::VImage result = base->pixels();
-    if (auto at = watermarkPosition(s, base->width(), base->height(), watermark.width(), watermark.height(),
-                                    int(atScale(10, work.scale)))) {
+    // Placed by the engine's sizes; a reduced copy takes the place reduced alike.
+    const QSize picture = engineSize(work, QSize(base->width(), base->height()));
+    std::optional<QPoint> at =
+        watermarkPosition(s, picture.width(), picture.height(), fullWidth, fullHeight, 10);
+    if (at && work.scale != 1.0)
+        at = QPoint(int(std::llround(at->x() * work.scale)), int(std::llround(at->y() * work.scale)));
+    if (at) {
         auto drawn = imaging::compositeOver(base->pixels(), watermark, at->x(), at->y(),
                                             s.encoderWatermarktransparency, &error);
         if (!drawn) return problem(work, in, step, error);
@@ -120,6 +126,21 @@ vips::VImage rotatedWatermark(const EngineSettings& s, const vips::VImage& wm, Q
         return wm;
     }
     return *turned;
+}
+
+// The frame a free rotation gives a picture of `full` pixels: the same turn made on a stand-in of
+// that size, whose pixels are never computed. Invalid when the turn cannot be made.
+QSize rotatedFrame(QSize full, double degrees, const vips::VImage& like) {
+    try {
+        const vips::VImage blank = vips::VImage::black(full.width(), full.height(),
+                                                       vips::VImage::option()->set("bands", like.bands()))
+                                       .cast(like.format());
+        auto turned = imaging::rotateByAngle(blank, degrees, imaging::whiteFor(blank));
+        return turned ? QSize(turned->width(), turned->height()) : QSize();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return {};
+    }
 }
 
 } // namespace
@@ -233,6 +254,7 @@ static imaging::Image scaleStep(const EngineSettings& s, FileWork& work, const i
     auto out = imaging::stretch(img->pixels(), int(atScale(t.width, work.scale)),
                                 int(atScale(t.height, work.scale)), &error);
     if (!out) return problem(work, in, step, error);
+    if (work.scale != 1.0) work.fullSize = QSize(int(t.width), int(t.height));
     work.diduseRBPicture = true;
     return img->withPixels(*out);
 }
@@ -269,13 +291,18 @@ imaging::Image DoRotate(const EngineSettings& s, FileWork& work, const imaging::
     case 2:
     case 3:
         px = imaging::quarterTurn(*px, s.encodeRotate, &error);
+        if (px && work.scale != 1.0 && s.encodeRotate != 2) work.fullSize.transpose();
         break;
     case 4: {
+        const QSize before = engineSize(work, QSize(px->width(), px->height()));
         px = imaging::rotateByAngle(*px, Val(s.encodeRotateAngle), imaging::whiteFor(*px), &error);
+        if (!px) break;
         // The bounds hold for the engine's picture, also when a reduced copy stands for it.
-        const double W = px ? px->width() / work.scale : 0, H = px ? px->height() / work.scale : 0;
-        if (px && (!imaging::ops::sideInRange(whole(W)) || !imaging::ops::sideInRange(whole(H))))
-            return problem(work, in, step, imaging::ops::sizeError(whole(W), whole(H)));
+        const QSize frame = work.scale == 1.0 ? QSize(px->width(), px->height())
+                                              : rotatedFrame(before, Val(s.encodeRotateAngle), *px);
+        if (!imaging::ops::sideInRange(frame.width()) || !imaging::ops::sideInRange(frame.height()))
+            return problem(work, in, step, imaging::ops::sizeError(frame.width(), frame.height()));
+        if (work.scale != 1.0) work.fullSize = frame;
         break;
     }
     default:
@@ -379,14 +406,17 @@ imaging::Image addWaterMarkText(const EngineSettings& s, FileWork& work, const i
 }
 
 WatermarkKind chosenWatermark(const EngineSettings& s, const QString& exifDate) {
-    if (s.encodeTextWatermark && s.encodeaddWatermarkDate && !exifDate.isEmpty()) return WatermarkKind::ExifDate;
+    if (s.encodeTextWatermark && s.encodeaddWatermarkDate && !exifDate.isEmpty())
+        return WatermarkKind::ExifDate;
     if (s.encodeImageWatermark && !s.EncodeVideoWaterMarkFile.isEmpty()) return WatermarkKind::Picture;
     // With the date chosen the text field is kept but not drawn.
-    if (s.encodeTextWatermark && !s.encodeaddWatermarkDate && !s.WatermarkTXT.isEmpty()) return WatermarkKind::Text;
+    if (s.encodeTextWatermark && !s.encodeaddWatermarkDate && !s.WatermarkTXT.isEmpty())
+        return WatermarkKind::Text;
     return WatermarkKind::None;
 }
 
-std::optional<vips::VImage> watermarkPicture(const EngineSettings& s, const QString& exifDate, QString* error) {
+std::optional<vips::VImage> watermarkPicture(const EngineSettings& s, const QString& exifDate,
+                                             QString* error) {
     QString err;
     std::optional<vips::VImage> wm;
     switch (chosenWatermark(s, exifDate)) {

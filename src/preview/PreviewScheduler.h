@@ -1,12 +1,13 @@
 #pragma once
-// Runs the preview's renders off the GUI thread, one at a time. A request made while a render is
-// in work waits as the newest request; a newer one replaces it, so a slider drag never queues up
-// renders and the last value is always rendered. A running render is not stopped: its picture
-// still comes (it is newer than the one shown) unless a new load (another file, the Preview
-// button again) was asked for since, in which case it is dropped.
+// Runs the preview's renders off the GUI thread, one at a time. A request waits as the newest
+// request until the event loop turns (so the changes one handler makes become one render); a
+// newer one replaces it. A request that asks for what the newest one asks for already is
+// dropped. A render in work when a newer request comes is stopped (RenderStop: vips stops the
+// pixels in work), and its picture is never shown, so the newest value shows after one render.
+// A new load (another file, the Preview button again) drops every picture of earlier loads.
 //
-// GUI thread only. Owns its thread pool and renderer; the destructor disconnects and waits for
-// the render in work.
+// GUI thread only. Owns its thread pool and renderer; the destructor stops and waits for the
+// render in work.
 
 #include "preview/PreviewRender.h"
 
@@ -25,14 +26,19 @@ public:
     explicit PreviewScheduler(QObject* parent = nullptr);
     ~PreviewScheduler() override;
 
-    // Stamps the request (generation, load) and renders it as soon as the render in work ends.
-    // newLoad: pictures of earlier loads still in work are dropped.
+    // Stamps the request (generation, load) and renders it once the event loop turns and the
+    // render in work has ended, which it stops. newLoad: pictures of earlier loads are dropped.
+    // Returns the generation of the newest request (unchanged when this one was dropped).
     quint64 request(PreviewRequest request, bool newLoad);
+    // Drops the waiting request and stops the one in work: nothing of this load is shown.
+    void cancel();
 
     bool busy() const;
-    // Requests made and renders started so far (a request replaced while waiting never starts).
+    // Requests made and renders started so far (a request replaced while waiting never starts);
+    // renders stopped by a newer request.
     quint64 requestCount() const { return generation_; }
     int startedCount() const { return started_; }
+    int stoppedCount() const { return stoppedRenders_; }
 
 Q_SIGNALS:
     // A finished picture of the current load, in rising generation order.
@@ -41,14 +47,19 @@ Q_SIGNALS:
 private:
     void startNext();
     void renderFinished();
+    void stopInWork();
 
     QThreadPool pool_;
     QFutureWatcher<PreviewPicture>* watcher_ = nullptr;
     std::shared_ptr<PreviewRenderer> renderer_;
     std::optional<PreviewRequest> pending_;
+    std::optional<PreviewRequest> inWork_;
+    std::shared_ptr<RenderStop> inWorkStop_;
+    bool startQueued_ = false;
     quint64 generation_ = 0;
     quint64 load_ = 0;
     int started_ = 0;
+    int stoppedRenders_ = 0;
 };
 
 } // namespace preview

@@ -1,14 +1,21 @@
 #include "preview/PreviewWindow.h"
 
+#include "batch/MainWindowLink.h"
 #include "core/AppHooks.h"
+#include "core/FileList.h"
 #include "core/Translations.h"
 #include "preview/PreviewGeometry.h"
 #include "preview/PreviewScheduler.h"
 #include "preview/PreviewSnapshot.h"
+#include "settings/EngineSources.h"
 #include "settings/PreviewToggle.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
+#include "widgets/HUDCheckbox.h"
+#include "widgets/HUDPopupMenu.h"
+#include "widgets/HUDSlider.h"
 #include "widgets/HUDStyle.h"
+#include "widgets/HUDTextField.h"
 #include "widgets/SingleWindow.h"
 
 #include <QCloseEvent>
@@ -23,10 +30,26 @@ namespace {
 
 const QColor kPanel(38, 38, 40);
 constexpr int kPadding = 6;
+// Transparency shows as the usual light checkerboard, which no photograph's dark corner matches.
+constexpr int kChecker = 8;
+const QColor kCheckerLight(204, 204, 204), kCheckerDark(153, 153, 153);
+// Before a picture has sized the window: the window's first size.
+const QSize kFirstSize(600, 424);
 
 using Single = widgets::SingleWindow<PreviewWindow>;
 QPointer<PreviewWindow>& current() {
     return Single::current();
+}
+
+void checkerboard(QPainter& p, const QRect& area) {
+    p.save();
+    p.setClipRect(area);
+    p.fillRect(area, kCheckerLight);
+    for (int y = area.top(); y <= area.bottom(); y += kChecker)
+        for (int x = area.left() + (((y - area.top()) / kChecker) % 2) * kChecker; x <= area.right();
+             x += 2 * kChecker)
+            p.fillRect(QRect(x, y, kChecker, kChecker), kCheckerDark);
+    p.restore();
 }
 
 } // namespace
@@ -51,8 +74,12 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kPanel);
     if (!picture_.isNull()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(pictureRect(), picture_);
+        const QRect at = pictureRect();
+        if (picture_.hasAlphaChannel()) checkerboard(p, at);
+        // Only a picture not rendered for this canvas (a resize whose render is still in work)
+        // is scaled here.
+        if (at.size() != picture_.size()) p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(at, picture_);
     }
     if (message_.isEmpty()) return;
     p.setFont(hud::font(11));
@@ -102,14 +129,30 @@ void PreviewWindow::Layout() {
     // A floating utility panel: title, close, minimise and maximise buttons, resizable.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-    resize(600, 424);
+    asked_ = kFirstSize;
+    resize(kFirstSize);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     setVisible(false);
 }
 
+void PreviewWindow::floatOverMainWindow() {
+    // Transient for the main window, as the settings window is: a click there does not bury it.
+    batch::MainWindowLink* main = batch::MainWindowLink::current();
+    QWidget* top = main ? main->widget() : nullptr;
+    if (!top || parentWidget() == top || isVisible()) return;
+    setParent(top, windowFlags());
+}
+
 void PreviewWindow::open() {
     const bool wasHidden = !isVisible();
+    if (wasHidden) {
+        floatOverMainWindow();
+        // A window opened again follows its picture again.
+        userSized_ = false;
+    }
+    followSettings();
+    followList();
     setVisible(true);
     initialise();
     show();
@@ -125,12 +168,69 @@ void PreviewWindow::initialise() {
     const QString path = settings::firstSelectedImagePath();
     if (path.isEmpty()) return;
     path_ = path;
-    scheduler_->request(preview::currentRequest(path_), true);
+    scheduler_->request(requestFor(path_), true);
 }
 
 void PreviewWindow::Update() {
     if (path_.isEmpty()) return;
-    scheduler_->request(preview::currentRequest(path_), false);
+    scheduler_->request(requestFor(path_), false);
+}
+
+preview::PreviewRequest PreviewWindow::requestFor(const QString& path) const {
+    preview::PreviewRequest r = preview::currentRequest(path);
+    r.followed = !userSized_;
+    if (userSized_) {
+        r.room = out_->size();
+    } else {
+        const QSize extra = frameExtra();
+        const QSize wanted = (shownSize_.isValid() ? shownSize_ : kFirstSize) + extra;
+        r.room = freeArea(wanted).size() - extra;
+    }
+    return r;
+}
+
+void PreviewWindow::followSettings() {
+    SettingsWindow* w = SettingsWindow::existing();
+    if (!w || followed_ == w) return;
+    followed_ = w;
+    // Every control the batch reads asks for a pass; the handlers' own requests for the same
+    // picture are dropped by the scheduler.
+    const auto refresh = [this] {
+        if (isVisible()) Update();
+    };
+    for (const settings::EngineSource& source : settings::engineSources()) {
+        QWidget* c = w->findControl(QString::fromLatin1(source.control));
+        if (auto* m = qobject_cast<HUDPopupMenu*>(c))
+            connect(m, &HUDPopupMenu::Change, this, refresh);
+        else if (auto* b = qobject_cast<HUDCheckbox*>(c))
+            connect(b, &HUDCheckbox::Action, this, refresh);
+        else if (auto* s = qobject_cast<HUDSlider*>(c))
+            connect(s, &HUDSlider::valueChanged, this, refresh);
+        else if (auto* f = qobject_cast<HUDTextField*>(c))
+            connect(f, &QLineEdit::textChanged, this, refresh);
+        // The colour swatch has no signal: its handler asks for the pass.
+    }
+}
+
+void PreviewWindow::followList() {
+    batch::MainWindowLink* main = batch::MainWindowLink::current();
+    FileList* files = main ? main->files() : nullptr;
+    if (!files || list_ == files) return;
+    if (list_) list_->disconnect(this);
+    list_ = files;
+    connect(files, &FileList::entriesRemoved, this, &PreviewWindow::entriesRemoved);
+}
+
+void PreviewWindow::entriesRemoved(const QVector<quint64>&) {
+    if (path_.isEmpty() || !list_) return;
+    for (const FileList::Entry& e : list_->entries())
+        if (e.path == path_) return; // still in the list (added twice, one removed)
+    // The photo shown is no longer one the batch converts: it goes, with any pass in work.
+    scheduler_->cancel();
+    path_.clear();
+    last_ = preview::PreviewPicture();
+    out_->setPicture(QImage(), QStringLiteral("No image file selected to preview"));
+    Q_EMIT pictureShown();
 }
 
 bool PreviewWindow::togglePreview() {
@@ -149,10 +249,12 @@ void PreviewWindow::showPicture(const preview::PreviewPicture& picture) {
     last_ = picture;
     // An unreadable file clears the picture before: the canvas then says why.
     out_->setPicture(picture.image, picture.message);
-    if (!picture.image.isNull() && (picture.image.size() != shownSize_ || placeWithNextPicture_)) {
-        // Only a new size resizes: a window the user sized stays so while sliders move.
+    if (!picture.image.isNull() && !userSized_ &&
+        (picture.image.size() != shownSize_ || size() != picture.image.size().expandedTo(minimumSize()) ||
+         placeWithNextPicture_)) {
         shownSize_ = picture.image.size();
         sizeToPicture(shownSize_);
+        if (!placeWithNextPicture_) keepBesideSettings();
     }
     if (placeWithNextPicture_) {
         placeWithNextPicture_ = false;
@@ -161,22 +263,44 @@ void PreviewWindow::showPicture(const preview::PreviewPicture& picture) {
     Q_EMIT pictureShown();
 }
 
-QRect PreviewWindow::availableArea() const {
+QRect PreviewWindow::screenArea() const {
     const SettingsWindow* settings = SettingsWindow::existing();
     const QScreen* s = settings && settings->isVisible() ? settings->screen() : screen();
     return s ? s->availableGeometry() : QRect(0, 0, 1600, 1000);
 }
 
+QRect PreviewWindow::freeArea(QSize frame) const {
+    const SettingsWindow* settings = SettingsWindow::existing();
+    const QRect screen = screenArea();
+    if (!settings || !settings->isVisible()) return screen;
+    return preview::freeSide(settings->frameGeometry(), frame, screen);
+}
+
+QSize PreviewWindow::frameExtra() const {
+    return isVisible() ? (frameGeometry().size() - size()).expandedTo(QSize(0, 0)) : QSize(0, 0);
+}
+
 void PreviewWindow::sizeToPicture(QSize picture) {
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
-    resize(preview::windowSizeFor(picture, availableArea().size() - frame));
+    const QSize extra = frameExtra();
+    // The picture was rendered to fit the free side; the minimum size aside, the window is it.
+    asked_ = preview::windowSizeFor(picture, freeArea(picture + extra).size() - extra);
+    resize(asked_);
 }
 
 void PreviewWindow::placeBesideSettings() {
     const SettingsWindow* settings = SettingsWindow::existing();
     if (!settings || !settings->isVisible()) return;
     const QSize frame = frameGeometry().size().expandedTo(size());
-    move(preview::placeBeside(settings->frameGeometry(), frame, availableArea()));
+    move(preview::placeBeside(settings->frameGeometry(), frame, screenArea()));
+}
+
+void PreviewWindow::keepBesideSettings() {
+    // A window that grew with its picture over the settings window or off the screen goes back
+    // beside it; one the user moved elsewhere stays.
+    const SettingsWindow* settings = SettingsWindow::existing();
+    if (!settings || !settings->isVisible()) return;
+    if (frameGeometry().intersects(settings->frameGeometry()) || !screenArea().contains(frameGeometry()))
+        placeBesideSettings();
 }
 
 bool PreviewWindow::Event_CancelClose(bool appQuitting) {
@@ -194,4 +318,9 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
 void PreviewWindow::resizeEvent(QResizeEvent*) {
     // The canvas is the window's whole inside, never wider or taller.
     out_->setGeometry(rect());
+    if (size() == asked_) return;
+    // Sized by the user (or the window manager): the picture is rendered for the canvas now.
+    userSized_ = true;
+    asked_ = size();
+    if (isVisible()) Update();
 }

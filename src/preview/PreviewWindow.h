@@ -5,7 +5,13 @@
 // One instance, created hidden on first use by instance(); existing() never creates it. Closing
 // only hides it (it keeps its picture and file) unless the program quits; destroyInstance()
 // really closes it. The Preview button calls open(); the settings handlers call Update() while
-// the window is shown (preview/PreviewLinks.h fills the settings window's hooks).
+// the window is shown (preview/PreviewLinks.h fills the settings window's hooks), and so does
+// every change of a settings control the batch reads. When the file list loses the file shown,
+// the picture goes.
+//
+// Placement: floating over the main window (transient for it), beside the settings window in
+// the free side of its screen, sized to fit there; it follows the picture's size until the user
+// sizes it, and the picture is then rendered for the canvas.
 //
 // GUI thread only. Loading and every pass run off the GUI thread: open(), initialise() and
 // Update() return at once; pictureShown() follows when the newest picture (or the reason there is
@@ -18,14 +24,19 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 #include <QWidget>
+
+class FileList;
+class SettingsWindow;
 
 namespace preview {
 class PreviewScheduler;
 }
 
-// The window's one control: paints the picture as large as it fits, keeping its aspect, and the
-// reason when the batch would leave something out or the file cannot be read.
+// The window's one control: paints the picture as large as it fits, keeping its aspect (at its
+// own size when it was rendered for the canvas), transparency over a checkerboard, and the reason
+// when the batch would leave something out or the file cannot be read.
 class PreviewCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -87,15 +98,31 @@ private:
     ~PreviewWindow() override;
 
     void Layout();
+    preview::PreviewRequest requestFor(const QString& path) const;
     void showPicture(const preview::PreviewPicture& picture);
     void sizeToPicture(QSize picture);
     void placeBesideSettings();
-    QRect availableArea() const;
+    void keepBesideSettings();
+    // The settings window's screen's free area, and its free side beside the settings window
+    // for a frame of that size; the window's frame less its inside.
+    QRect screenArea() const;
+    QRect freeArea(QSize frame) const;
+    QSize frameExtra() const;
+    // Follows every settings control the batch reads, and the file list.
+    void followSettings();
+    void followList();
+    void entriesRemoved(const QVector<quint64>& ids);
+    void floatOverMainWindow();
 
     PreviewCanvas* out_ = nullptr;
     preview::PreviewScheduler* scheduler_ = nullptr;
     QString path_;
     preview::PreviewPicture last_;
     QSize shownSize_;
+    // The inner size the window last gave itself; any other comes from the user.
+    QSize asked_;
+    bool userSized_ = false;
     bool placeWithNextPicture_ = false;
+    QPointer<SettingsWindow> followed_;
+    QPointer<FileList> list_;
 };

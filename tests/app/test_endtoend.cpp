@@ -102,6 +102,9 @@ private Q_SLOTS:
         QTRY_COMPARE(w->CodecPanel()->currentIndex(), 1);
         auto* browser = qobject_cast<MyIKImageBrowserViewMBS*>(w->Imagebrowser());
         QCOMPARE(browser->model()->rowCount(), 8);
+        // The browser itself has the keys (select all, delete, arrows, Quick Look) at once.
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(browser));
 
         // The settings window: PNG, Scale to a width of 320 pixels, a text watermark.
         NSToolbarMain* toolbar = w->MainToolbar();

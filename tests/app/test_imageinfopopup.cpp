@@ -58,10 +58,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("height");
-        QTest::newRow("upright JPEG with profile and density")
+        // Its upright size, as the batch writes it.
+        QTest::newRow("turned JPEG with profile and density")
             << "a.jpeg"
             << QStringList{"Kind: JPEG",
-                           "Dimensions: 64x48",
+                           "Dimensions: 48x64",
                            "Orientation: Rotated 90° CCW",
                            "Color space: RGB",
                            "Color Profile: Test Adobe RGB-like",

@@ -12,6 +12,8 @@
 #include "core/FileList.h"
 #include "engine/encoderEngine.h"
 #include "platform/Folders.h"
+#include "widgets/HUDPopupMenu.h"
+#include "widgets/HUDTextField.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <vips/vips8>
 
@@ -420,11 +423,21 @@ private Q_SLOTS:
         click(tb()->BtSettings);
         QCOMPARE(QSize(s->iniWidth, s->iniHeight), QSize(300, 200));
         QVERIFY(s->isVisible());
+        // A floating panel of the main window: a click there does not put it behind.
+        QVERIFY(s->windowHandle());
+        QCOMPARE(s->windowHandle()->transientParent(), w->windowHandle());
 
         w->files()->append({wide, tall, gone});
         click(tb()->BtSettings);
-        // The stored size: the orientation tag does not swap it.
-        QCOMPARE(QSize(s->iniWidth, s->iniHeight), QSize(64, 32));
+        // Upright, as the batch sees it: stored 64 x 32 with Orientation 6 is 32 x 64, and the
+        // size fields start from it.
+        QCOMPARE(QSize(s->iniWidth, s->iniHeight), QSize(32, 64));
+        s->encodeWidth()->clear();
+        s->encodeHeight()->clear();
+        s->encodeUnit()->setListIndex(0);
+        s->encodeResolution()->setListIndex(1); // Scale, in pixels
+        QCOMPARE(s->encodeWidth()->text(), QString("32"));
+        QCOMPARE(s->encodeHeight()->text(), QString("64"));
         browser->select({2, 1});
         click(tb()->BtSettings);
         QCOMPARE(QSize(s->iniWidth, s->iniHeight), QSize(30, 50));

@@ -35,6 +35,9 @@ struct Row {
     bool portrait; // the Orientation 6 photo (shown 1200 x 1800) instead of the 1800 x 1200 one
     bool reduced;  // worked on a reduced copy
     std::function<void(EngineSettings&, FileContext&, const QString& watermark)> set;
+    // The canvas the picture is shown in (invalid: the preview's own size). A crop or watermark
+    // works from the decode at twice the shown size or more: on a small canvas, still reduced.
+    QSize room = {};
 };
 
 // Levels kept for the red channel only, as the levels page stores them.
@@ -69,7 +72,7 @@ const std::vector<Row>& rows() {
              s.encodeResolution = 1, s.encodeUnit = 0, s.encodeScaleProportioneel = false;
              s.encoderencodeWidth = "640", s.encoderencodeHeight = "300";
          }},
-        {"scale to fit, inch", true, true,
+        {"scale to fit, inch", true, false, // 800 x 1200: shown at its own size
          [](EngineSettings& s, FileContext&, const QString&) {
              s.encodeResolution = 3, s.encodeUnit = 2, s.encoderencodeWidth = "4",
              s.encoderencodeHeight = "4";
@@ -110,26 +113,30 @@ const std::vector<Row>& rows() {
          [](EngineSettings& s, FileContext&, const QString& wm) {
              s.encodeImageWatermark = true, s.EncodeVideoWaterMarkFile = wm;
              s.encodeWatermarkRotate = 1, s.VideoWatermarkPos = 5, s.encoderWatermarktransparency = 80;
-         }},
+         },
+         QSize(300, 300)},
         {"text watermark, centre", true, true,
          [](EngineSettings& s, FileContext&, const QString&) {
              s.encodeTextWatermark = true, s.WatermarkTXT = "Vantrell Watermark", s.VideoWatermarkPos = 3;
              s.encodeWatermarkTextFont = "DejaVu Sans", s.encodeWatermarkTextFontSize = "124";
              s.WatermarkTextFontColor = QColor(255, 230, 40), s.encoderWatermarktransparency = 90;
-         }},
+         },
+         QSize(300, 300)},
         {"Exif date as text, custom place, turned", false, true,
          [](EngineSettings& s, FileContext&, const QString&) {
              s.encodeTextWatermark = true, s.encodeaddWatermarkDate = true, s.VideoWatermarkPos = 0;
              s.WatermarkPosLeft = "20", s.WatermarkPosTop = "30", s.encodeWatermarkRotate = 3;
              s.encodeWatermarkTextFont = "DejaVu Sans", s.encodeWatermarkTextFontSize = "72";
              s.encoderWatermarktransparency = 100;
-         }},
+         },
+         QSize(300, 300)},
         {"crop in pixels, large", false, true,
          [](EngineSettings& s, FileContext&, const QString&) {
              s.encodeResolution = 2, s.encodeUnit = 0;
              s.encodeCropPosX = "150", s.encodeCropPosY = "90", s.encodeCropWidth = "1300",
              s.encodeCropHeight = "900";
-         }},
+         },
+         QSize(300, 300)},
         {"crop in mm at a new DPI, small", true, false,
          [](EngineSettings& s, FileContext&, const QString&) {
              s.encodeResolution = 2, s.encodeUnit = 3, s.encodedpi = 1, s.encodeNewDPI = "150";
@@ -145,7 +152,8 @@ const std::vector<Row>& rows() {
              redLevels(s, c);
              s.encodeImageWatermark = true, s.EncodeVideoWaterMarkFile = wm, s.VideoWatermarkPos = 1;
              s.encodeSaturation = 60, s.encodeGammaAdjust = 60;
-         }},
+         },
+         QSize(300, 300)},
     };
     return table;
 }
@@ -187,6 +195,7 @@ private Q_SLOTS:
         request.path = source;
         request.settings = s;
         request.context = ctx;
+        request.room = r.room;
         // A first pass may guess the scale wrong; the second starts from the known output.
         renderer.render(request);
         const preview::PreviewPicture picture = renderer.render(request);
@@ -200,17 +209,14 @@ private Q_SLOTS:
         QSize written;
         const QImage expected = scaledScreenImage(output, picture.image.size(), &written);
         QVERIFY(!expected.isNull());
-        // The size the batch writes, exact on the engine's own pixels and within a pixel on a
-        // reduced copy; the picture at the preview's own reduction of it.
-        const int slack = r.reduced ? 1 : 0;
-        QVERIFY2(std::abs(picture.outputSize.width() - written.width()) <= slack &&
-                     std::abs(picture.outputSize.height() - written.height()) <= slack,
-                 qPrintable(QString("output %1x%2, written %3x%4")
-                                .arg(picture.outputSize.width())
-                                .arg(picture.outputSize.height())
-                                .arg(written.width())
-                                .arg(written.height())));
-        QCOMPARE(picture.image.size(), preview::displaySize(picture.outputSize));
+        // The size the batch writes, exact also when a reduced copy stood for the engine's
+        // picture; the picture at the preview's own reduction of it.
+        QVERIFY2(picture.outputSize == written, qPrintable(QString("output %1x%2, written %3x%4")
+                                                               .arg(picture.outputSize.width())
+                                                               .arg(picture.outputSize.height())
+                                                               .arg(written.width())
+                                                               .arg(written.height())));
+        QCOMPARE(picture.image.size(), preview::shownSize(picture.outputSize, r.room, true));
 
         const Difference d = difference(picture.image, expected, kFar);
         qInfo("%s: mean %.3f, far %.4f %%, worst block %.2f", r.name, d.mean, d.far * 100, d.worstBlock);

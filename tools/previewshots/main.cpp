@@ -1,9 +1,10 @@
 // vantrell_previewshots FOLDER: the live preview beside the settings window as a user sees them on
 // a 1600 x 1000 screen, on a generated camera photo: just opened; after dragging the Saturation
 // and Gamma sliders; with the switch on ON-side "OFF" (the original); with a text watermark and
-// a turn; and with a crop that leaves nothing (the reason shown). Writes preview-opened.png,
-// preview-sliders-moved.png, preview-original.png, preview-watermark-turned.png and
-// preview-crop-outside.png (the screen area holding both windows).
+// a turn; with a crop that leaves nothing (the reason shown); and with the settings window near the
+// screen's middle. Writes preview-opened.png, preview-sliders-moved.png, preview-original.png,
+// preview-watermark-turned.png, preview-crop-outside.png and preview-beside-settings-centred.png
+// (the screen area holding both windows).
 #include "preview/PreviewFixtures.h"
 #include "preview/PreviewLinks.h"
 #include "preview/PreviewScheduler.h"
@@ -32,7 +33,9 @@ namespace {
 
 void settle(PreviewWindow* p) {
     QTest::qWaitFor(
-        [p] { return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount(); },
+        [p] {
+            return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount();
+        },
         60000);
     QTest::qWait(300); // painted
 }
@@ -115,5 +118,18 @@ int main(int argc, char** argv) {
     hudtest::release(w->HUDButton4(), QPointF(50, 9));
     settle(p);
     ok &= shoot(dir, "preview-crop-outside.png", w, p);
+
+    // The settings window a little right of the screen's middle: the preview opens in the wider
+    // free side, sized to it, off the settings window's controls.
+    p->close();
+    w->encodeResolution()->setListIndex(0);
+    w->encodeCropPosX()->setText(QStringLiteral("0"));
+    const QRect area = w->screen()->availableGeometry();
+    w->move(area.center().x() - w->frameGeometry().width() / 2 + 60, area.top() + 40);
+    QTest::qWait(300);
+    hudtest::press(w->HUDButton4(), QPointF(50, 9));
+    hudtest::release(w->HUDButton4(), QPointF(50, 9));
+    settle(p);
+    ok &= shoot(dir, "preview-beside-settings-centred.png", w, p);
     return ok ? 0 : 1;
 }

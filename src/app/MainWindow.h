@@ -78,6 +78,10 @@ public:
     void setTop(int top);
     void setWidth(int width);
     void setHeight(int height);
+    // Keeps a restored frame on the screens present: the window goes on the screen that holds
+    // most of it, no larger than that screen's available area and wholly on it; a frame on no
+    // screen (a monitor unplugged) is centred on the primary screen.
+    void fitToScreens();
 
     // Selected rows of the browser in ascending order; empty without a browser.
     QVector<int> selectionIndexes() const;

@@ -10,11 +10,11 @@
 #include "StallMeter.h"
 #include "app/DropScan.h"
 #include "app/FileListModel.h"
-#include "app/FileTypes1.h"
 #include "app/MainWindow.h"
 #include "app/MyIKImageBrowserViewMBS.h"
 #include "app/ThumbnailDelegate.h"
 #include "app/ThumbnailLoader.h"
+#include "core/FileTypes1.h"
 
 #include <QApplication>
 #include <QDir>

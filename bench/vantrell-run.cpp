@@ -1,14 +1,16 @@
 // Headless runner: converts files with the engine exactly as a batch from the program would.
 //   vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]
 //                [--date "YYYY-MM-DD HH:MM:SS"] [--levels NAME=VALUE[,NAME=VALUE...]]
-//                [--jobs N] --out DIR SOURCE...
+//                [--jobs N] [--decode-limit SECONDS] --out DIR SOURCE...
 // --jobs N converts N files side by side (default: one per core; 1: one at a time).
+// --decode-limit SECONDS: how long the decoder helper may look for a file's loader or read its
+// header, and take for its pixels before the allowance per megapixel (default 20 and 30).
 // Prints "ok<TAB>SOURCE<TAB>OUTPUT" or "failed<TAB>SOURCE<TAB>REASON" per source, then
 // "converted N, failed M". Exit 0 when the run ended, 2 for a bad argument. Every printed text
 // is one line: a control character in it is escaped (printable()).
 
-#include "app/FileList.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/SettingsFields.h"
 #include "engine/encoderEngine.h"
 #include "imaging/DecoderIsolation.h"
@@ -57,7 +59,7 @@ int usage(const QString& message) {
     err << "vantrell-run: " << printable(message) << "\n"
         << "usage: vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]\n"
         << "                    [--date \"YYYY-MM-DD HH:MM:SS\"] [--levels NAME=VALUE[,NAME=VALUE...]]\n"
-        << "                    [--jobs N] --out DIR SOURCE...\n";
+        << "                    [--jobs N] [--decode-limit SECONDS] --out DIR SOURCE...\n";
     return 2;
 }
 
@@ -71,23 +73,23 @@ bool applyPair(engine::EngineSettings& s, const QString& pair, QString* error) {
 }
 
 // The twelve kept levels ranges by name, as the histogram page stores them.
-using RangeField = int engine::LevelsRanges::*;
+using RangeField = int LevelsRanges::*;
 const std::pair<const char*, RangeField> kRanges[] = {
-    {"InRangeRedMin", &engine::LevelsRanges::InRangeRedMin},
-    {"InRangeRedMax", &engine::LevelsRanges::InRangeRedMax},
-    {"InRangeGreenMin", &engine::LevelsRanges::InRangeGreenMin},
-    {"InRangeGreenMax", &engine::LevelsRanges::InRangeGreenMax},
-    {"InRangeBlueMin", &engine::LevelsRanges::InRangeBlueMin},
-    {"InRangeBlueMax", &engine::LevelsRanges::InRangeBlueMax},
-    {"OutRangeRedMin", &engine::LevelsRanges::OutRangeRedMin},
-    {"OutRangeRedMax", &engine::LevelsRanges::OutRangeRedMax},
-    {"OutRangeGreenMin", &engine::LevelsRanges::OutRangeGreenMin},
-    {"OutRangeGreenMax", &engine::LevelsRanges::OutRangeGreenMax},
-    {"OutRangeBlueMin", &engine::LevelsRanges::OutRangeBlueMin},
-    {"OutRangeBlueMax", &engine::LevelsRanges::OutRangeBlueMax},
+    {"InRangeRedMin", &LevelsRanges::InRangeRedMin},
+    {"InRangeRedMax", &LevelsRanges::InRangeRedMax},
+    {"InRangeGreenMin", &LevelsRanges::InRangeGreenMin},
+    {"InRangeGreenMax", &LevelsRanges::InRangeGreenMax},
+    {"InRangeBlueMin", &LevelsRanges::InRangeBlueMin},
+    {"InRangeBlueMax", &LevelsRanges::InRangeBlueMax},
+    {"OutRangeRedMin", &LevelsRanges::OutRangeRedMin},
+    {"OutRangeRedMax", &LevelsRanges::OutRangeRedMax},
+    {"OutRangeGreenMin", &LevelsRanges::OutRangeGreenMin},
+    {"OutRangeGreenMax", &LevelsRanges::OutRangeGreenMax},
+    {"OutRangeBlueMin", &LevelsRanges::OutRangeBlueMin},
+    {"OutRangeBlueMax", &LevelsRanges::OutRangeBlueMax},
 };
 
-bool applyLevels(engine::LevelsRanges& r, const QString& list, QString* error) {
+bool applyLevels(LevelsRanges& r, const QString& list, QString* error) {
     for (const QString& pair : list.split(',', Qt::SkipEmptyParts)) {
         const int eq = pair.indexOf('=');
         const QString name = pair.left(eq).trimmed();
@@ -112,7 +114,7 @@ bool applyLevels(engine::LevelsRanges& r, const QString& list, QString* error) {
 
 // The level fields show the ranges of one channel, as the page does when that channel is chosen:
 // the first channel whose ranges are not neutral.
-void showLevels(engine::EngineSettings& s, const engine::LevelsRanges& r) {
+void showLevels(engine::EngineSettings& s, const LevelsRanges& r) {
     const int channels[3][4] = {{r.InRangeRedMin, r.InRangeRedMax, r.OutRangeRedMin, r.OutRangeRedMax},
                                 {r.InRangeGreenMin, r.InRangeGreenMax, r.OutRangeGreenMin, r.OutRangeGreenMax},
                                 {r.InRangeBlueMin, r.InRangeBlueMax, r.OutRangeBlueMin, r.OutRangeBlueMax}};
@@ -167,7 +169,7 @@ int main(int argc, char** argv) {
     QString outDir;
     int jobs = 0;
     QStringList sources;
-    engine::LevelsRanges levels;
+    LevelsRanges levels;
     bool levelsGiven = false;
     QString error;
     for (int i = 0; i < args.size(); ++i) {
@@ -208,6 +210,14 @@ int main(int argc, char** argv) {
             bool ok = false;
             if (next(&v)) jobs = v.toInt(&ok);
             if (!ok || jobs < 1 || jobs > 256) return usage("--jobs needs a number of files from 1 to 256");
+        } else if (a == "--decode-limit") {
+            bool ok = false;
+            const int seconds = next(&v) ? v.toInt(&ok) : 0;
+            if (!ok || seconds < 1 || seconds > 3600)
+                return usage("--decode-limit needs a number of seconds from 1 to 3600");
+            imaging::DecoderLimits limits = imaging::decoderLimits();
+            limits.headerMs = limits.pixelsMs = seconds * 1000;
+            imaging::setDecoderLimits(limits);
         } else if (a == "--out") {
             if (!next(&outDir)) return usage("--out needs a folder");
         } else if (a.startsWith("--")) {

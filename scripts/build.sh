@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds everything into ./build (JOBS=N limits the parallel build).
+# Configures ./build and builds the given targets, or everything (JOBS=N limits the parallel build).
+#   bash scripts/build.sh [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "${JOBS:-$(nproc)}"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j "${JOBS:-$(nproc)}" "${targets[@]}"

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTRELL_FUZZ=ON >/dev/null
 cmake --build build-fuzz --target fuzz-imagesource fuzz-seeds vantrell-decoder -j "${JOBS:-$(nproc)}"

@@ -6,7 +6,7 @@
 #   [JOBS=N] bash scripts/sanitize.sh [ctest options...]      e.g. -R test_badinput
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 # Sanitized compilers and tests take several times the memory: not more side by side than the
 # machine carries (about 2 GB each), nor than JOBS=N when that is given.
 jobs=${JOBS:-$(nproc)}

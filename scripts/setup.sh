@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Vantrell need. Idempotent:
-# does nothing when every package is already installed.
+# Installs the Debian packages Vantrell needs: those for building and running it, and with
+# --tests also those the tests, benchmarks and sanitizer builds use. Idempotent: does nothing when
+# every package is already installed.
+#   bash scripts/setup.sh [--tests]
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-image-formats-plugins libqt6opengl6-dev libgl-dev
-    libvips-dev libvips-tools libopenjp2-7-dev
-    libexiv2-dev exiv2 libimage-exiftool-perl zlib1g-dev
+    libvips-dev libopenjp2-7-dev
+    libexiv2-dev zlib1g-dev
     liblcms2-dev libcairo2-dev
-    libmagick++-6.q16-dev imagemagick graphicsmagick
+    libmagick++-6.q16-dev
     libarchive-dev
-    libraw-dev libtiff-dev libtiff-tools
+    libraw-dev libtiff-dev
     fonts-dejavu-core
-    xvfb xauth poppler-utils qpdf time
+)
+# Independent readers the tests check outputs with, the tools they make fixtures with, the
+# screenshots' X server, and clang with its sanitizer runtime.
+test_packages=(
+    libvips-tools exiv2 libimage-exiftool-perl imagemagick graphicsmagick libtiff-tools
+    poppler-utils qpdf time
+    xvfb xauth
     clang-14 libclang-rt-14-dev
 )
+[ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

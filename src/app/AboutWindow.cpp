@@ -1,6 +1,6 @@
 #include "app/AboutWindow.h"
 
-#include "app/AppIcon.h"
+#include "widgets/AppIcon.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

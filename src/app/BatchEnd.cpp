@@ -3,8 +3,8 @@
 #include "app/MainWindow.h"
 #include "app/ToolbarButtons.h"
 #include "batch/GlobalFunctions.h"
-#include "batch/GlobalProperties.h"
 #include "batch/PrefWindow.h"
+#include "core/GlobalProperties.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "app/FileListModel.h"
 
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
 
 #include <QFileInfo>
 #include <QImage>

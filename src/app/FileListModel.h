@@ -8,7 +8,7 @@
 //
 // GUI thread only. The model does not own the FileList; the list must outlive it.
 
-#include "app/FileList.h"
+#include "core/FileList.h"
 
 #include <QAbstractListModel>
 #include <QCache>

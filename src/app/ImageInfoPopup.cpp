@@ -2,7 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "batch/GlobalFunctions.h"
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
 #include "imaging/ImageSource.h"
 #include "imaging/PropertyKeys.h"
 

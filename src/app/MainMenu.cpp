@@ -1,8 +1,8 @@
 #include "app/MainMenu.h"
 
 #include "app/MainWindow.h"
-#include "app/Translations.h"
 #include "app/Vantrell.h"
+#include "core/Translations.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

@@ -1,17 +1,17 @@
 #include "app/MainWindow.h"
 
-#include "app/AppIcon.h"
-#include "app/DesignedLayout.h"
 #include "app/DropScan.h"
-#include "app/FileList.h"
 #include "app/MainMenu.h"
 #include "app/MainWindowPaint.h"
 #include "app/NSToolbarMain.h"
 #include "app/QuickLookPanel.h"
 #include "app/ShellLinks.h"
 #include "app/Vantrell.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "platform/Folders.h"
+#include "widgets/AppIcon.h"
+#include "widgets/DesignedLayout.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -58,6 +58,13 @@ QPointer<MainWindow> gMainWindow;
 MainWindow* MainWindow::instance() {
     if (!gMainWindow) {
         gMainWindow = new MainWindow;
+        batch::MainWindowLink::install(gMainWindow);
+        // The ordinary way out for the rest of the program is the window's own close.
+        AppHooks::setRequestQuitHook([] {
+            if (MainWindow* w = MainWindow::existing()) return w->close();
+            AppHooks::Quit(0);
+            return true;
+        });
         gMainWindow->Event_Open();
         gMainWindow->show();
     }
@@ -228,6 +235,10 @@ void MainWindow::reloadData() {
 
 // Frame ------------------------------------------------------------------------------------
 
+void MainWindow::focusBrowser() {
+    MyCocoaControl_->setFocus();
+}
+
 int MainWindow::Left() const {
     return pos().x();
 }
@@ -324,7 +335,7 @@ void MainWindow::Event_Open() {
         settings->move(qRound(left), geometry().y() + chromeHeight() + 70);
     }
     ShellLinks::updateCountCanvas();
-    GlobalProperties::setLevels(engine::LevelsRanges{});
+    GlobalProperties::setLevels(LevelsRanges{});
 }
 
 bool MainWindow::Event_CancelClose() {

@@ -15,7 +15,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "app/FileList.h"
+#include "batch/MainWindowLink.h"
+#include "core/FileList.h"
 
 class DropScan;
 class NSToolbarMain;
@@ -27,7 +28,7 @@ class QTimer;
 class QuickLookPanel;
 class MainWindowContent;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public batch::MainWindowLink {
     Q_OBJECT
 public:
     // The window; built, opened (Event_Open) and shown when none exists yet.
@@ -45,46 +46,49 @@ public:
     // takes the zoom through a Q_PROPERTY named "zoomValue" (double, 0..1) when it has one.
     void setImagebrowser(QAbstractItemView* view);
     // The file list shown by the browser and read by the engine; lives as long as the window.
-    FileList* files() const { return files_; }
+    FileList* files() const override { return files_; }
 
     // Controls, named like the designed ones.
     QSlider* ZoomSlider() const { return ZoomSlider_; }
     QWidget* TopBar() const { return TopBar_; }
-    QLabel* filecountLabel() const { return filecountLabel_; }
+    QLabel* filecountLabel() const override { return filecountLabel_; }
     // 125 ms, one-shot: started by Convert; cancels a running batch or opens the output sheet.
     QTimer* startBatchTimer() const { return startBatchTimer_; }
     // 250 ms: started repeating by the batch start; stops itself when the engine is done.
-    QTimer* timerProgressUpdate() const { return timerProgressUpdate_; }
+    QTimer* timerProgressUpdate() const override { return timerProgressUpdate_; }
     // 3000 ms, one-shot: started when the image-info popup opens; closes it.
     QTimer* PopupTimer() const { return PopupTimer_; }
     QWidget* Canvas1() const { return Canvas1_; }
     QWidget* Canvas2() const { return Canvas2_; }
     // Page 0: DragCanvas (the drop zone); page 1: DragCanvas1 holding MyCocoaControl.
-    QStackedWidget* CodecPanel() const { return CodecPanel_; }
+    QStackedWidget* CodecPanel() const override { return CodecPanel_; }
     QWidget* DragCanvas() const { return DragCanvas_; }
     QWidget* DragCanvas1() const { return DragCanvas1_; }
     // The browser's host: takes the keyboard focus for the browser after a drop.
     QWidget* MyCocoaControl() const { return MyCocoaControl_; }
+    void focusBrowser() override;
     // 500 ms: runs while the drop scan collects files.
     QTimer* dragndropTimer() const { return dragndropTimer_; }
     QuickLookPanel* quickLook() const { return quickLook_; }
 
     // The frame as the preference file keeps it.
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
-    void setLeft(int left);
-    void setTop(int top);
-    void setWidth(int width);
-    void setHeight(int height);
+    int Left() const override;
+    int Top() const override;
+    int Width() const override;
+    int Height() const override;
+    void setLeft(int left) override;
+    void setTop(int top) override;
+    void setWidth(int width) override;
+    void setHeight(int height) override;
     // Keeps a restored frame on the screens present: the window goes on the screen that holds
     // most of it, no larger than that screen's available area and wholly on it; a frame on no
     // screen (a monitor unplugged) is centred on the primary screen.
-    void fitToScreens();
+    void fitToScreens() override;
 
     // Selected rows of the browser in ascending order; empty without a browser.
     QVector<int> selectionIndexes() const;
+    int selectionCount() const override { return int(selectionIndexes().size()); }
+    QWidget* widget() override { return this; }
     // The file-list entries of the selected rows, in row order. A row's entry is the one whose
     // id the model gives under Qt::UserRole, else the entry at the row's index.
     QVector<FileList::Entry> selectedEntries() const;

@@ -2,9 +2,9 @@
 #include "app/MainWindow.h"
 
 #include "app/BatchEnd.h"
-#include "app/FileList.h"
 #include "app/ShellLinks.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/encoderEngine.h"
 
 #include <QTimer>

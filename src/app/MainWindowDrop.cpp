@@ -3,9 +3,9 @@
 
 #include "app/DropScan.h"
 #include "app/ShellLinks.h"
-#include "app/Translations.h"
 #include "batch/GlobalFunctions.h"
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
+#include "core/Translations.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

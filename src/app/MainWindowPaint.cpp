@@ -1,6 +1,6 @@
 #include "app/MainWindowPaint.h"
 
-#include "app/Translations.h"
+#include "core/Translations.h"
 #include "widgets/BundleResources.h"
 
 #include <QLinearGradient>

@@ -1,15 +1,16 @@
 #include "app/MyIKImageBrowserViewMBS.h"
 
-#include "app/FileList.h"
 #include "app/FileListModel.h"
 #include "app/ImageInfoPopup.h"
 #include "app/MainWindow.h"
 #include "app/ShellLinks.h"
 #include "app/ThumbnailDelegate.h"
 #include "app/ThumbnailLoader.h"
-#include "app/Translations.h"
 #include "batch/BatchHooks.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
+#include "core/Translations.h"
+#include "engine/encoderEngine.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -208,7 +209,7 @@ void MyIKImageBrowserViewMBS::Event_cellWasDoubleClickedAtIndex(int index) {
 void MyIKImageBrowserViewMBS::Event_removeItemsAtIndexes(const QVector<int>& indexes) {
     // Not while a batch runs, nor while a cancelled engine still finishes its file: it walks the
     // list until its thread ends.
-    if (GlobalProperties::isConverting || GlobalProperties::engineAlive()) return;
+    if (GlobalProperties::isConverting || encoderEngine::batchAlive()) return;
     QVector<int> rows = indexes;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     QVector<quint64> ids;

@@ -1,7 +1,7 @@
 #include "app/NSToolbarMain.h"
 
 #include "app/CustomizeToolbarDialog.h"
-#include "app/Translations.h"
+#include "core/Translations.h"
 #include "platform/Folders.h"
 
 #include <QContextMenuEvent>

@@ -1,11 +1,12 @@
 #include "app/StartUp.h"
 
-#include "app/FileTypes1.h"
 #include "app/MainWindow.h"
 #include "app/Vantrell.h"
-#include "batch/GlobalProperties.h"
 #include "batch/BatchLinks.h"
+#include "core/FileTypes1.h"
+#include "core/GlobalProperties.h"
 #include "editors/EditorLinks.h"
+#include "engine/encoderEngine.h"
 #include "imaging/Image.h"
 #include "preview/PreviewLinks.h"
 #include "updater/CheckUpdate.h"
@@ -37,7 +38,7 @@ int _Main(int argc, char** argv) {
     const int code = app.exec();
     // A stopped batch may still be finishing its files when the window closes: its thread ends
     // before the application and the program's statics it uses are torn down.
-    GlobalProperties::endEngine();
+    encoderEngine::endBatch();
     return code;
 }
 

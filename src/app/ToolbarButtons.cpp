@@ -1,9 +1,10 @@
 #include "app/ToolbarButtons.h"
 
-#include "app/FileList.h"
 #include "app/MainWindow.h"
 #include "app/ShellLinks.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
+#include "engine/encoderEngine.h"
 #include "imaging/ImageSource.h"
 #include "imaging/PropertyKeys.h"
 #include "widgets/BundleResources.h"
@@ -25,7 +26,7 @@ void build(ToolbarButton* b, const QByteArray& image, QSize imageSize) {
 // Removing entries waits until the engine's thread has ended, not only until a cancel has
 // cleared the converting flag: the engine still walks the list while it finishes its file.
 bool batchRunning() {
-    return GlobalProperties::isConverting || GlobalProperties::engineAlive();
+    return GlobalProperties::isConverting || encoderEngine::batchAlive();
 }
 
 void afterRemoval(MainWindow* w) {

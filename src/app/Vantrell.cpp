@@ -3,17 +3,14 @@
 #include "app/AboutWindow.h"
 #include "app/OSVersion.h"
 #include "app/ShellLinks.h"
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
 #include "platform/MessageBox.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <exception>
 
 namespace {
 
-bool gQuitting = false;
 // A message box runs an event loop of its own; an exception raised while it is shown (a paint
 // that keeps failing) is logged instead, so boxes never pile up.
 bool gReportingException = false;
@@ -29,9 +26,6 @@ void reportException(const QString& what) {
     gReportingException = false;
 }
 
-std::function<void(int)> gQuitHook;
-std::function<void(const QString&)> gShowURLHook;
-std::function<void(bool)> gCheckUpdateHook;
 
 } // namespace
 
@@ -44,7 +38,7 @@ Vantrell::Vantrell(int& argc, char** argv) : QApplication(argc, argv) {
 #endif
     // Only the main window's close ends the program, so its rules always apply.
     setQuitOnLastWindowClosed(false);
-    gQuitting = false;
+    AppHooks::resetQuitting();
 }
 
 Vantrell::~Vantrell() = default;
@@ -106,44 +100,9 @@ bool Vantrell::runMenuHandler(const QString& itemName) {
 }
 
 bool Vantrell::isQuitting() {
-    return gQuitting;
+    return AppHooks::isQuitting();
 }
 
 Vantrell* App() {
     return qobject_cast<Vantrell*>(QCoreApplication::instance());
 }
-
-namespace AppHooks {
-
-void Quit(int code) {
-    gQuitting = true;
-    if (gQuitHook)
-        gQuitHook(code);
-    else
-        QCoreApplication::exit(code);
-}
-
-std::function<void(int)> setQuitHook(std::function<void(int)> hook) {
-    return std::exchange(gQuitHook, std::move(hook));
-}
-
-void ShowURL(const QString& url) {
-    if (gShowURLHook)
-        gShowURLHook(url);
-    else
-        QDesktopServices::openUrl(QUrl(url));
-}
-
-std::function<void(const QString&)> setShowURLHook(std::function<void(const QString&)> hook) {
-    return std::exchange(gShowURLHook, std::move(hook));
-}
-
-void CheckUpdate(bool interactive) {
-    if (gCheckUpdateHook) gCheckUpdateHook(interactive);
-}
-
-std::function<void(bool)> setCheckUpdateHook(std::function<void(bool)> hook) {
-    return std::exchange(gCheckUpdateHook, std::move(hook));
-}
-
-} // namespace AppHooks

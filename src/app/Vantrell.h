@@ -4,6 +4,7 @@
 // program goes on). One per process; App() reaches it. GUI thread only.
 
 #include "app/OSVersion.h"
+#include "core/AppHooks.h"
 
 #include <QApplication>
 #include <QHash>
@@ -37,6 +38,7 @@ public:
     // Runs the handler bound to the item's name; false when none is bound or it declined.
     bool runMenuHandler(const QString& itemName);
 
+    // Whether the program is on its way out (AppHooks::Quit has been called).
     static bool isQuitting();
 
 private:
@@ -45,23 +47,3 @@ private:
 
 // The application object, or null when the QApplication in use is not a Vantrell (tests).
 Vantrell* App();
-
-namespace AppHooks {
-
-// Ends the event loop with this exit code; tests replace it. Marks the program as quitting.
-void Quit(int code);
-std::function<void(int)> setQuitHook(std::function<void(int)> hook);
-
-// Opens an address in the default web browser; tests replace it.
-void ShowURL(const QString& url);
-std::function<void(const QString&)> setShowURLHook(std::function<void(const QString&)> hook);
-
-// Starts an update check (interactive: the user is told about failures and about being up to
-// date). Returns at once. The updater installs itself here; until then a check does nothing.
-void CheckUpdate(bool interactive);
-std::function<void(bool)> setCheckUpdateHook(std::function<void(bool)> hook);
-
-// The maker's home page, opened by the Help menu.
-inline constexpr const char* kMakerHomePage = "https://www.dravelle.com/";
-
-} // namespace AppHooks

@@ -1,6 +1,6 @@
 #include "batch/BatchHooks.h"
 
-#include "app/MainWindow.h"
+#include "batch/MainWindowLink.h"
 #include "settings/SettingsWindow.h"
 
 #include <QCursor>
@@ -14,11 +14,11 @@ BatchHooks defaultBatchHooks() {
     BatchHooks h;
     h.settingsWindow = []() -> QWidget* { return SettingsWindow::instance(); };
     h.fileList = []() -> FileList* {
-        MainWindow* main = MainWindow::existing();
+        MainWindowLink* main = MainWindowLink::current();
         return main ? main->files() : nullptr;
     };
     h.progressTimer = []() -> QTimer* {
-        MainWindow* main = MainWindow::existing();
+        MainWindowLink* main = MainWindowLink::current();
         return main ? main->timerProgressUpdate() : nullptr;
     };
     h.chooseFolder = [](QWidget* parent, const QString& title, const QString& accept, const QString& start) {

@@ -1,10 +1,10 @@
 #include "batch/BatchHooks.h"
 #include "batch/ControlAccess.h"
 #include "batch/GlobalFunctions.h"
-#include "batch/GlobalProperties.h"
 #include "batch/PrefWindow.h"
 #include "batch/SnapshotTable.h"
 #include "batch/StartSheet.h"
+#include "core/GlobalProperties.h"
 #include "engine/SettingsFields.h"
 #include "engine/encoderEngine.h"
 
@@ -50,7 +50,7 @@ void copySettings(engine::EngineSettings& s) {
 } // namespace
 
 bool startBatchProcess() {
-    if (GlobalProperties::engineAlive()) return false;
+    if (encoderEngine::batchAlive()) return false;
     GlobalProperties::isConverting = true;
     GlobalProperties::cancelProcess = false;
 

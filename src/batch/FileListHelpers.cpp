@@ -1,11 +1,11 @@
 #include "batch/GlobalFunctions.h"
 
-#include "app/FileList.h"
-#include "app/FileTypes1.h"
-#include "app/MainWindow.h"
-#include "app/Translations.h"
 #include "batch/BatchHooks.h"
-#include "batch/GlobalProperties.h"
+#include "batch/MainWindowLink.h"
+#include "core/FileList.h"
+#include "core/FileTypes1.h"
+#include "core/GlobalProperties.h"
+#include "core/Translations.h"
 #include "imaging/ImageSource.h"
 #include "platform/FileRef.h"
 #include "platform/Folders.h"
@@ -21,39 +21,40 @@
 namespace GlobalFunctions {
 
 void processDroppedImages() {
-    MainWindow* main = MainWindow::existing();
+    batch::MainWindowLink* main = batch::MainWindowLink::current();
     if (!main) return;
     main->files()->append(GlobalProperties::bestanden); // the browser's model follows the list
     GlobalProperties::bestanden.clear();
     if (main->CodecPanel()->currentIndex() == 0) {
-        auto fade = FadeTransition::create(main); // captures the drop zone as it looks now
+        auto fade = FadeTransition::create(main->widget()); // captures the drop zone as it looks now
         main->CodecPanel()->setCurrentIndex(1);
         fade->Perform(0.5);
     }
-    main->MyCocoaControl()->setFocus();
+    main->focusBrowser();
     updateCountCanvas();
 }
 
 void AddFiles() {
     if (GlobalProperties::isConverting) return;
-    MainWindow* main = MainWindow::existing();
+    batch::MainWindowLink* main = batch::MainWindowLink::current();
     const QStringList chosen = batch::batchHooks().chooseFiles(
-        main, platform::SpecialFolder::Home().posixPath(), {FileTypes1::dialogNameFilter(FileTypes1::All())});
+        main ? main->widget() : nullptr, platform::SpecialFolder::Home().posixPath(),
+        {FileTypes1::dialogNameFilter(FileTypes1::All())});
     for (const QString& path : chosen)
         if (!path.isEmpty() && imaging::isPictureFile(path)) GlobalProperties::bestanden << path;
     if (!GlobalProperties::bestanden.isEmpty()) processDroppedImages();
 }
 
 void updateCountCanvas() {
-    MainWindow* main = MainWindow::existing();
+    batch::MainWindowLink* main = batch::MainWindowLink::current();
     if (!main) return;
-    main->filecountLabel()->setText(countText(main->files()->count(), int(main->selectionIndexes().size())));
+    main->filecountLabel()->setText(countText(main->files()->count(), main->selectionCount()));
 }
 
 bool changeViewtoDragndrop() {
-    MainWindow* main = MainWindow::existing();
+    batch::MainWindowLink* main = batch::MainWindowLink::current();
     if (!main) return false;
-    auto fade = FadeTransition::create(main); // captures the browser page as it looks now
+    auto fade = FadeTransition::create(main->widget()); // captures the browser page as it looks now
     main->CodecPanel()->setCurrentIndex(0);
     fade->Perform(1.0);
     return false;

@@ -1,8 +1,8 @@
 #include "batch/PrefWindow.h"
 
-#include "app/Translations.h"
-#include "app/Vantrell.h"
-#include "batch/GlobalProperties.h"
+#include "core/AppHooks.h"
+#include "core/GlobalProperties.h"
+#include "core/Translations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,7 +94,7 @@ void PrefWindow::showWindow() {
 
 void PrefWindow::closeEvent(QCloseEvent* event) {
     // Closing only hides, so the switches outlive the window, unless the program quits.
-    if (Vantrell::isQuitting()) {
+    if (AppHooks::isQuitting()) {
         event->accept();
         return;
     }

@@ -1,6 +1,6 @@
 #include "batch/GlobalFunctions.h"
 
-#include "app/MainWindow.h"
+#include "batch/MainWindowLink.h"
 #include "batch/PrefWindow.h"
 #include "batch/PreferenceFile.h"
 
@@ -11,7 +11,7 @@ namespace GlobalFunctions {
 bool Preferences_Load() {
     const std::optional<batch::LoadedPreferences> p = batch::readPreferenceFile();
     if (!p) return true; // no file: the window's frame and the switches stay
-    if (MainWindow* window = MainWindow::existing()) {
+    if (batch::MainWindowLink* window = batch::MainWindowLink::current()) {
         if (p->Height) window->setHeight(*p->Height);
         if (p->Width) window->setWidth(*p->Width);
         if (p->Top) window->setTop(*p->Top);
@@ -29,7 +29,7 @@ bool Preferences_Load() {
 
 bool Preferences_Save() {
     batch::Preferences p;
-    if (MainWindow* window = MainWindow::existing()) {
+    if (batch::MainWindowLink* window = batch::MainWindowLink::current()) {
         p.Height = window->Height();
         p.Width = window->Width();
         p.Top = window->Top();

@@ -2,7 +2,7 @@
 
 #include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
 #include "engine/encoderEngine.h"
 #include "platform/EventLoop.h"
 #include "platform/Folders.h"

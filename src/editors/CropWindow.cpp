@@ -2,8 +2,8 @@
 
 #include "editors/EditorPanel.h"
 
-#include "app/Translations.h"
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
+#include "core/Translations.h"
 #include "settings/Canvas.h"
 #include "settings/ControlKinds.h"
 #include "settings/ImagePage.h"

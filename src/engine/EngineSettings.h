@@ -4,6 +4,8 @@
 // own names; popups are row indexes, sliders integers, check boxes bools, text fields texts as
 // typed (steps apply Val themselves).
 
+#include "core/LevelsRanges.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -98,20 +100,6 @@ struct EngineSettings {
 
     // The values the settings window, output sheet and preferences start with.
     static EngineSettings windowDefaults();
-};
-
-// The twelve levels range values, copied once per file from the app-wide state.
-struct LevelsRanges {
-    int InRangeRedMin = 0, InRangeRedMax = 255;
-    int InRangeGreenMin = 0, InRangeGreenMax = 255;
-    int InRangeBlueMin = 0, InRangeBlueMax = 255;
-    int OutRangeRedMin = 0, OutRangeRedMax = 255;
-    int OutRangeGreenMin = 0, OutRangeGreenMax = 255;
-    int OutRangeBlueMin = 0, OutRangeBlueMax = 255;
-
-    bool operator==(const LevelsRanges&) const = default;
-    // Every range at 0..255: levelling would change nothing.
-    bool isNeutral() const { return *this == LevelsRanges{}; }
 };
 
 // The working values of the file in work. One per file: nothing here is shared between files,

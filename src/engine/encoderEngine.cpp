@@ -1,7 +1,7 @@
 #include "engine/encoderEngine.h"
 
-#include "app/FileList.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/CombinedPdf.h"
 #include "engine/OutputNaming.h"
 #include "engine/WorkerPool.h"
@@ -78,6 +78,19 @@ struct encoderEngine::Run {
 encoderEngine::encoderEngine(FileList* files, QObject* parent) : QThread(parent), files_(files) {}
 
 encoderEngine::~encoderEngine() { wait(); }
+
+// isRunning() holds from the moment start() returns; the engine's own flag only once its thread
+// has begun to run, which may be later.
+bool encoderEngine::batchAlive() {
+    const auto& e = GlobalProperties::encoder;
+    return e && (e->isRunning() || e->isAlive());
+}
+
+void encoderEngine::endBatch() {
+    if (!GlobalProperties::encoder) return;
+    GlobalProperties::cancelProcess = true;
+    GlobalProperties::encoder->wait();
+}
 
 void encoderEngine::run() {
     started_ = true;

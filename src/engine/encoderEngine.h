@@ -49,6 +49,14 @@ public:
     // From start() until the thread has finished.
     bool isAlive() const { return started_.load() && !isFinished(); }
 
+    // The batch's engine, GlobalProperties::encoder: true from its start until its thread has
+    // finished (not merely until isConverting clears): while true no second engine may start and
+    // no file-list entry may be removed.
+    static bool batchAlive();
+    // Cancels the batch, if one runs, and returns once its thread has ended: the files in work are
+    // finished first. For the program's end, before the state and libraries the engine uses go.
+    static void endBatch();
+
     // Every file this run took up, in order; failed ones carry their reason.
     QVector<Outcome> outcomes() const;
     // What the end of the batch reports: the files that failed, and the converted files for

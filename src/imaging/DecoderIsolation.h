@@ -2,17 +2,18 @@
 // Image formats outside the mainstream ones (JPEG, PNG, TIFF, GIF and WebP, whose decoders are the
 // most used and most fuzzed) are decoded in a helper process: a file on which a decoder crashes,
 // corrupts memory, runs away with memory or never returns then fails alone with "the image could
-// not be decoded", and the program goes on. The helper is restarted when it dies; its pixels come
-// back through shared memory. ImageSource does this by itself; these calls only tune it.
-// Thread-safe.
+// not be decoded", and the program goes on. So does the search for the loader of every file that
+// is none of the five by its first bytes (vips asks each loader whether the file is its own, and
+// some never answer). The helper is restarted when it dies; its pixels come back through shared
+// memory. ImageSource does this by itself; these calls only tune it. Thread-safe.
 
 #include <QString>
 
 namespace imaging {
 
 struct DecoderLimits {
-    // Reading a file's header; reading its pixels: pixelsMs plus pixelsMsPerMegapixel for each
-    // million pixels, so a large picture gets longer than a small one.
+    // Looking for a file's loader, and reading its header; reading its pixels: pixelsMs plus
+    // pixelsMsPerMegapixel for each million pixels, so a large picture gets longer than a small one.
     int headerMs = 20000;
     int pixelsMs = 30000;
     int pixelsMsPerMegapixel = 250;

@@ -58,6 +58,18 @@ QByteArray readHead(const QString& path, qint64 max) {
     return f.read(max);
 }
 
+QString inProcessLoader(const QByteArray& head) {
+    const auto at = [&](int i) { return i < head.size() ? quint8(head[i]) : -1; };
+    if (at(0) == 0xFF && at(1) == 0xD8) return QStringLiteral("jpegload");
+    if (head.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8))) return QStringLiteral("pngload");
+    // Classic and big TIFF, in either byte order.
+    for (const char* magic : {"II*\0", "MM\0*", "II+\0", "MM\0+"})
+        if (head.startsWith(QByteArray(magic, 4))) return QStringLiteral("tiffload");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return QStringLiteral("gifload");
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") return QStringLiteral("webpload");
+    return {};
+}
+
 QString typeForLoader(const QString& nickname, const QByteArray& head, const QString& path) {
     if (nickname.startsWith(QLatin1String("jpegload"))) return Type::JPEG;
     if (nickname.startsWith(QLatin1String("pngload"))) return Type::PNG;

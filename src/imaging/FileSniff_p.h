@@ -23,6 +23,12 @@ struct JfifHeader {
 // The first bytes of the file (enough for every signature below).
 QByteArray readHead(const QString& path, qint64 max = 4096);
 
+// The vips loader for the formats decoded in this process (JPEG, PNG, TIFF, GIF, WebP), by the
+// signature their loaders themselves test: "jpegload", "pngload", ... Empty for every other file,
+// whose loader only the decoder helper may look for (vips' own search runs every loader's test on
+// the file, and some of those never return).
+QString inProcessLoader(const QByteArray& head);
+
 // Type identifier for a vips loader nickname ("jpegload"...); for magickload the signature
 // decides (BMP, PSD, PICT, TGA). Empty when the file is not a picture we take.
 QString typeForLoader(const QString& nickname, const QByteArray& head, const QString& path);

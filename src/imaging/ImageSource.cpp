@@ -237,7 +237,12 @@ ImageSource::ImageSource(const QString& path) : d(std::make_unique<Impl>()) {
             return;
         }
     }
-    d->loader = detail::findLoader(path);
+    QString searchError;
+    d->loader = detail::findLoader(path, d->head, &searchError);
+    if (!searchError.isEmpty()) {
+        d->error = QStringLiteral("Cannot read \"%1\": %2").arg(info.fileName(), searchError);
+        return;
+    }
     d->type = d->loader.isEmpty() ? QString() : detail::typeForLoader(d->loader, d->head, path);
     if (d->type.isEmpty()) {
         d->error = QStringLiteral("\"%1\" is not a picture file that can be read.").arg(info.fileName());

@@ -1,6 +1,8 @@
 #pragma once
 // Reads one image file: its type identifier (from the content, not the name), image count, the
-// file's own properties, per-image properties and the first image's pixels.
+// file's own properties, per-image properties and the first image's pixels. Only the formats
+// decoded in this process are told by their first bytes here; every other file's loader is looked
+// for by the decoder helper, so a file that no loader search finishes on fails after its limit.
 // Never throws: a file that cannot be read gives isValid() == false and a readable error().
 // One ImageSource belongs to one thread; separate instances may be used on separate threads.
 
@@ -76,7 +78,8 @@ Image withSourcePixelSize(const Image& image, QSize source);
 quint64 decodeFaults();
 
 // True when an image loader takes the file (content-sniffed); CSV and matrix text files, which
-// vips also loads, do not count as pictures.
+// vips also loads, do not count as pictures, nor does a file whose loader the decoder helper could
+// not find within its limit. Waits at most that limit (DecoderIsolation.h).
 bool isPictureFile(const QString& path);
 
 } // namespace imaging

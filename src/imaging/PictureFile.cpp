@@ -20,7 +20,8 @@ bool isPictureFile(const QString& path) {
         if (detail::extraHeader(choice->reader, path, 0, nullptr, &fallBack)) return true;
         if (!fallBack) return false;
     }
-    const QString loader = detail::findLoader(path);
+    // A file whose loader search the helper had to stop is left out.
+    const QString loader = detail::findLoader(path, head);
     if (loader.isEmpty()) return false;
     return !detail::typeForLoader(loader, head, path).isEmpty();
 }

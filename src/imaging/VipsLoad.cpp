@@ -1,3 +1,4 @@
+#include "imaging/FileSniff_p.h"
 #include "imaging/VipsLoad_p.h"
 #include "imaging/isolation/Isolation_p.h"
 
@@ -20,7 +21,7 @@ vips::VImage imageFromMemory(const void* data, size_t size, int width, int heigh
     return vips::VImage(im).copy(vips::VImage::option()->set("interpretation", interpretation));
 }
 
-QString findLoader(const QString& path) {
+QString findLoaderHere(const QString& path) {
     // The trailing "[]" gives vips an empty option string, so brackets inside the path stay.
     // Absolute: ImageMagick reads a leading "name:" as a coder ("msl:", "text:").
     const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + "[]";
@@ -32,6 +33,13 @@ QString findLoader(const QString& path) {
     const GType type = g_type_from_name(loader);
     const char* nick = type ? vips_nickname_find(type) : nullptr;
     return QString::fromLatin1(nick ? nick : loader);
+}
+
+QString findLoader(const QString& path, const QByteArray& head, QString* error) {
+    if (error) error->clear();
+    const QString own = inProcessLoader(head);
+    if (!own.isEmpty()) return own;
+    return findLoaderInHelper(path, error);
 }
 
 static bool hasArgument(VipsOperation* op, const char* name) {

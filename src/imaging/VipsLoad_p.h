@@ -12,8 +12,12 @@
 
 namespace imaging::detail {
 
-// The loader nickname vips picks for the file by its content ("jpegload"...), empty when none.
-QString findLoader(const QString& path);
+// The loader nickname for the file by its content ("jpegload"...), empty when none takes it. In
+// the program only the first bytes (head, from readHead) decide, and only for the formats decoded
+// here; every other file's loader is looked for by the decoder helper under its limits (vips runs
+// every loader's test on the file, and some never return): empty with *error set when the helper
+// could not tell.
+QString findLoader(const QString& path, const QByteArray& head, QString* error = nullptr);
 
 struct LoadOptions {
     // Pixels read once, top to bottom: the decoder streams into the reader with no full-size

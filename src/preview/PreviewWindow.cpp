@@ -1,7 +1,7 @@
 #include "preview/PreviewWindow.h"
 
-#include "app/Translations.h"
-#include "app/Vantrell.h"
+#include "core/AppHooks.h"
+#include "core/Translations.h"
 #include "preview/PreviewGeometry.h"
 #include "preview/PreviewScheduler.h"
 #include "preview/PreviewSnapshot.h"
@@ -185,7 +185,7 @@ bool PreviewWindow::Event_CancelClose(bool appQuitting) {
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
-    if (Event_CancelClose(Single::quitting() || Vantrell::isQuitting() || QCoreApplication::closingDown()))
+    if (Event_CancelClose(Single::quitting() || AppHooks::isQuitting() || QCoreApplication::closingDown()))
         event->ignore();
     else
         event->accept();

@@ -1,6 +1,6 @@
 #include "settings/HUDToolbar.h"
 
-#include "app/Translations.h"
+#include "core/Translations.h"
 #include "settings/PagePanel.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"

@@ -1,6 +1,6 @@
 #include "settings/HUDToolbar2.h"
 
-#include "app/Translations.h"
+#include "core/Translations.h"
 #include "settings/HUDToolbar.h"
 #include "settings/PagePanel.h"
 #include "settings/SettingsHooks.h"

@@ -1,6 +1,6 @@
 #include "settings/HistogramPage.h"
 
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
 #include "imaging/ops/LevelsEffect.h"
 #include "platform/MessageBox.h"
 #include "platform/Numbers.h"
@@ -37,12 +37,12 @@ const char* const kLevelControls[] = {"histo",      "tbInputFrom", "tbInputTo", 
                                       "tbOutputTo", "StaticText1", "StaticText2"};
 
 // The kept input or output ends of the channels a row names: 0 all three, 1 red, 2 green, 3 blue.
-void keep(engine::LevelsRanges& r, bool input, int row, int minimum, int maximum) {
+void keep(LevelsRanges& r, bool input, int row, int minimum, int maximum) {
     struct Ends {
-        int engine::LevelsRanges::*min;
-        int engine::LevelsRanges::*max;
+        int LevelsRanges::*min;
+        int LevelsRanges::*max;
     };
-    using R = engine::LevelsRanges;
+    using R = LevelsRanges;
     static const Ends in[3] = {{&R::InRangeRedMin, &R::InRangeRedMax},
                                {&R::InRangeGreenMin, &R::InRangeGreenMax},
                                {&R::InRangeBlueMin, &R::InRangeBlueMax}};
@@ -152,7 +152,7 @@ void HistogramPage::histo_InputRangeChanged(int minimum, int maximum) {
     if (w.histo()->Type() == 0 && GlobalProperties::hg)
         for (int c = 0; c < 3; ++c)
             *effectRange(*GlobalProperties::hg, true, c) = {std::uint8_t(minimum), std::uint8_t(maximum)};
-    engine::LevelsRanges kept = GlobalProperties::levels();
+    LevelsRanges kept = GlobalProperties::levels();
     keep(kept, true, w.HUDPopupMenu1()->ListIndex(), minimum, maximum);
     GlobalProperties::setLevels(kept);
 }
@@ -164,7 +164,7 @@ void HistogramPage::histo_OutputRangeChanged(int minimum, int maximum) {
     if (w.histo()->Type() == 0 && GlobalProperties::hg)
         for (int c = 0; c < 3; ++c)
             *effectRange(*GlobalProperties::hg, false, c) = {std::uint8_t(minimum), std::uint8_t(maximum)};
-    engine::LevelsRanges kept = GlobalProperties::levels();
+    LevelsRanges kept = GlobalProperties::levels();
     keep(kept, false, w.HUDPopupMenu1()->ListIndex(), minimum, maximum);
     GlobalProperties::setLevels(kept);
 }

@@ -1,6 +1,6 @@
 #include "settings/ImagePage.h"
 
-#include "app/Translations.h"
+#include "core/Translations.h"
 #include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "settings/ControlKinds.h"

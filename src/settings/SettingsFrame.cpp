@@ -1,6 +1,6 @@
 #include "settings/SettingsFrame.h"
 
-#include "app/Translations.h"
+#include "core/Translations.h"
 #include "platform/MessageBox.h"
 #include "settings/Canvas.h"
 #include "settings/ControlKinds.h"

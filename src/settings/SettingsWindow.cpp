@@ -1,7 +1,7 @@
 #include "settings/SettingsWindow.h"
 
-#include "app/Translations.h"
-#include "app/Vantrell.h"
+#include "core/AppHooks.h"
+#include "core/Translations.h"
 #include "settings/AdjustPage.h"
 #include "settings/Canvas.h"
 #include "settings/ControlTable.h"
@@ -191,7 +191,7 @@ void SettingsWindow::Event_Open() {
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
-    if (Event_CancelClose(Single::quitting() || Vantrell::isQuitting() || QCoreApplication::closingDown()))
+    if (Event_CancelClose(Single::quitting() || AppHooks::isQuitting() || QCoreApplication::closingDown()))
         event->ignore();
     else
         event->accept();

@@ -1,6 +1,6 @@
 #include "settings/SharpBlurPage.h"
 
-#include "app/Translations.h"
+#include "core/Translations.h"
 #include "settings/AdjustRows.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"

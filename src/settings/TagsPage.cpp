@@ -1,7 +1,7 @@
 #include "settings/TagsPage.h"
 
-#include "app/Translations.h"
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
+#include "core/Translations.h"
 #include "settings/ControlKinds.h"
 #include "settings/SettingsWindow.h"
 #include "settings/ViewHost.h"

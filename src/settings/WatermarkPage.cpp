@@ -1,6 +1,6 @@
 #include "settings/WatermarkPage.h"
 
-#include "app/Translations.h"
+#include "core/Translations.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "settings/AdjustRows.h"

@@ -1,6 +1,6 @@
 #include "updater/CheckUpdate.h"
 
-#include "app/Vantrell.h"
+#include "core/AppHooks.h"
 #include "updater/SparkPlug.h"
 #include "updater/SparkPlugProgress.h"
 #include "updater/UpdaterEnvironment.h"

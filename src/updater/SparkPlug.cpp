@@ -1,7 +1,6 @@
 #include "updater/SparkPlug.h"
 
-#include "app/AppIcon.h"
-#include "app/Vantrell.h"
+#include "core/AppHooks.h"
 #include "platform/MessageBox.h"
 #include "updater/MessageDialog.h"
 #include "updater/SparkPlugDialog.h"
@@ -10,6 +9,7 @@
 #include "updater/UpdaterLog.h"
 #include "updater/UpdaterNetwork.h"
 #include "updater/UpdaterTexts.h"
+#include "widgets/AppIcon.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

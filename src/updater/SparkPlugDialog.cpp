@@ -1,6 +1,6 @@
 #include "updater/SparkPlugDialog.h"
 
-#include "app/Vantrell.h"
+#include "core/AppHooks.h"
 #include "updater/ReleaseNotes.h"
 #include "updater/SparkPlug.h"
 #include "updater/SparkPlugProgress.h"

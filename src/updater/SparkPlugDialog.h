@@ -10,7 +10,7 @@
 // tables) is shown as its plain text (ReleaseNotes.h). A link in them opens in the browser, and
 // only when it is http or https.
 
-#include "app/DesignedLayout.h"
+#include "widgets/DesignedLayout.h"
 
 #include <QDialog>
 #include <QPointer>

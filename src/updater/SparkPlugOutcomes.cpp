@@ -3,8 +3,7 @@
 
 #include "updater/SparkPlug.h"
 
-#include "app/MainWindow.h"
-#include "app/Vantrell.h"
+#include "core/AppHooks.h"
 #include "platform/MessageBox.h"
 #include "updater/SparkPlugProgress.h"
 #include "updater/UpdaterEnvironment.h"
@@ -27,9 +26,7 @@ void errorBox(const QString& message) {
 // The program's ordinary way out: the main window's close, which saves the preferences and
 // refuses while a batch runs. True when the program agreed to quit.
 bool quitProgram() {
-    if (MainWindow* w = MainWindow::existing()) return w->close();
-    AppHooks::Quit(0);
-    return true;
+    return AppHooks::RequestQuit();
 }
 
 } // namespace

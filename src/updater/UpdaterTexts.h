@@ -2,7 +2,7 @@
 // The updater's interface texts, looked up anew at each use under "<Class>.<constant>" with the
 // English default. Line breaks inside a text are this platform's line end.
 
-#include "app/Translations.h"
+#include "core/Translations.h"
 
 #include <QString>
 

@@ -3,13 +3,13 @@
 // built afresh per test, recorded message boxes and quit requests.
 
 #include "TestScreens.h"
-#include "app/FileTypes1.h"
 #include "app/MainWindow.h"
 #include "app/NSToolbarMain.h"
 #include "app/StartUp.h"
 #include "app/Vantrell.h"
-#include "batch/GlobalProperties.h"
 #include "batch/PreferenceFile.h"
+#include "core/FileTypes1.h"
+#include "core/GlobalProperties.h"
 #include "platform/MessageBox.h"
 #include "settings/SettingsWindow.h"
 

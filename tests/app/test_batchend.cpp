@@ -4,6 +4,7 @@
 // file is reported with its reason and stays in the list, unmarked.
 #include "AppTestUtil.h"
 #include "PhotoFixtures.h"
+#include "TestWaits.h"
 
 #include "app/BatchEnd.h"
 #include "app/FileListModel.h"
@@ -83,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(GlobalFunctions::startBatchProcess());
         if (trashUncheckedDuringTheBatch) PrefWindow::instance()->PrefMovetotrash->setChecked(false);
         QVERIFY(w->timerProgressUpdate()->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!w->timerProgressUpdate()->isActive(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->timerProgressUpdate()->isActive(), testwaits::kWorkMs);
         QVERIFY(!GlobalProperties::isConverting);
         QCOMPARE(attention, active ? 0 : 1);
 

@@ -2,18 +2,22 @@
 // identifiers, thumbnails made upright and only for the rows near the screen, the Delete key,
 // the context menu, the double click and the zoom, driven through the real main window.
 #include "AppTestUtil.h"
+#include "LoaderSearchFixtures.h"
 #include "PhotoFixtures.h"
+#include "TestWaits.h"
 
 #include "app/FileListModel.h"
 #include "app/MyIKImageBrowserViewMBS.h"
 #include "app/ThumbnailLoader.h"
-#include "app/Translations.h"
 #include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
+#include "core/Translations.h"
+#include "imaging/DecoderIsolation.h"
 #include "settings/SettingsHooks.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
@@ -144,11 +148,42 @@ private Q_SLOTS:
         MyIKImageBrowserViewMBS* b = showFiles(MainWindow::existing(), {photos[0], damaged, photos[6]});
         FileListModel* m = b->browserModel();
         const int side = b->thumbnailPixelSide();
-        QTRY_VERIFY(m->thumbnailFailed(m->idAt(1)));
-        QTRY_VERIFY(m->hasThumbnail(m->idAt(2), side));
+        QTRY_VERIFY_WITH_TIMEOUT(m->thumbnailFailed(m->idAt(1)), testwaits::kWorkMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m->hasThumbnail(m->idAt(2), side), testwaits::kWorkMs);
         const QPixmap shown = m->thumbnail(m->idAt(2), side);
         QVERIFY(shown.height() > shown.width());
-        QTRY_VERIFY(!b->loader()->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!b->loader()->isBusy(), testwaits::kWorkMs);
+    }
+
+    // Entries of files on which vips' loader search never ends, and of a cut drawing: their
+    // thumbnails fail once the decoder helper has given up on them, the photo after them gets its
+    // own, and the info popup shows what could not be read.
+    void filesNoLoaderSearchEndsOnShowTheirFailure() {
+        imaging::DecoderLimits limits;
+        limits.headerMs = 4000;
+        imaging::setDecoderLimits(limits);
+        const auto restore = qScopeGuard([] { imaging::setDecoderLimits({}); });
+        const QStringList odd = searchfixtures::writeAll(dir.filePath("odd"));
+        QCOMPARE(odd.size(), 5);
+        MainWindow* w = MainWindow::existing();
+        MyIKImageBrowserViewMBS* b = showFiles(w, odd + QStringList{photos[0]});
+        FileListModel* m = b->browserModel();
+        const int side = b->thumbnailPixelSide();
+        for (int row = 0; row < odd.size(); ++row)
+            QTRY_VERIFY_WITH_TIMEOUT(m->thumbnailFailed(m->idAt(row)), testwaits::kWorkMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m->hasThumbnail(m->idAt(odd.size()), side), testwaits::kWorkMs);
+        for (int row = 0; row < odd.size(); ++row) {
+            const QPoint at = cellCentre(b, row);
+            QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(b->viewport(), Qt::LeftButton, {}, at);
+            auto* popup = qobject_cast<QWidget*>(GlobalProperties::m.data());
+            QVERIFY(popup);
+            const QString text = popup->findChild<QLabel*>("ImageInfoText")->text();
+            QVERIFY2(text.contains("Dimensions: 0x0") && text.contains("Alpha Channel: No"),
+                     qPrintable(text));
+            QVERIFY2(text.startsWith("Kind: " + QFileInfo(odd[row]).suffix().toUpper()), qPrintable(text));
+            GlobalFunctions::HidePopup();
+        }
     }
 
     // Only rows on the screen or within two screens of it are asked for; scrolling to the end
@@ -163,15 +198,15 @@ private Q_SLOTS:
         const auto [first, last] = b->visibleRows();
         QCOMPARE(first, 0);
         QVERIFY2(last > 0 && last < 60, qPrintable(QString::number(last)));
-        QTRY_VERIFY(m->hasThumbnail(m->idAt(last), side));
-        QTRY_VERIFY_WITH_TIMEOUT(!b->loader()->isBusy(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m->hasThumbnail(m->idAt(last), side), testwaits::kWorkMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!b->loader()->isBusy(), testwaits::kWorkMs);
         QVERIFY2(!m->hasThumbnail(m->idAt(239), side), "a row far below the screen was made");
 
         b->verticalScrollBar()->setValue(b->verticalScrollBar()->maximum());
         const auto [endFirst, endLast] = b->visibleRows();
         QCOMPARE(endLast, 239);
         QVERIFY(endFirst > last);
-        QTRY_VERIFY_WITH_TIMEOUT(m->hasThumbnail(m->idAt(239), side), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m->hasThumbnail(m->idAt(239), side), testwaits::kWorkMs);
     }
 
     // Entries removed while their thumbnails are made leave no trace and nothing crashes.
@@ -187,7 +222,7 @@ private Q_SLOTS:
             ids << e.id;
         w->files()->remove(ids);
         QCOMPARE(b->model()->rowCount(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!b->loader()->isBusy(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!b->loader()->isBusy(), testwaits::kWorkMs);
         for (quint64 id : std::as_const(ids))
             QVERIFY(b->browserModel()->thumbnail(id, b->thumbnailPixelSide()).isNull());
     }
@@ -327,7 +362,8 @@ private Q_SLOTS:
         QVERIFY(b->gridSize().width() > 2 * small.width());
         QVERIFY(b->thumbnailSide() > 4 * smallSide);
         const int side = b->thumbnailPixelSide();
-        QTRY_VERIFY_WITH_TIMEOUT(b->browserModel()->hasThumbnail(b->browserModel()->idAt(0), side), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(b->browserModel()->hasThumbnail(b->browserModel()->idAt(0), side),
+                                 testwaits::kWorkMs);
     }
 };
 

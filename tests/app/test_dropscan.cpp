@@ -3,14 +3,18 @@
 // progress label and what it hands to the file list.
 #include "AppTestUtil.h"
 #include "DropEvents.h"
+#include "LoaderSearchFixtures.h"
 #include "PhotoFixtures.h"
+#include "TestWaits.h"
 
 #include "app/DropScan.h"
 #include "batch/StartSheet.h"
+#include "imaging/DecoderIsolation.h"
 #include "imaging/PdfDocument.h"
 
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -165,7 +169,7 @@ private Q_SLOTS:
             filesMime({QDir(root).filePath("single.jpg"), QDir(root).filePath("Trip/B")}));
         QVERIFY(sendDrop(w, mime.get()));
         QVERIFY(w->dragndropTimer()->isActive());
-        QTRY_COMPARE(w->files()->count(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 4, testwaits::kWorkMs);
         QCOMPARE(relativeAll(root, listed(w)),
                  QStringList({"single.jpg", "Trip/B/Deeper/f.jpg", "Trip/B/d.jpg", "Trip/B/c.jpg"}));
         QVERIFY(!w->dragndropTimer()->isActive());
@@ -176,7 +180,7 @@ private Q_SLOTS:
         // A second drop of the same file adds it again.
         std::unique_ptr<QMimeData> again(filesMime({QDir(root).filePath("single.jpg")}));
         QVERIFY(sendDrop(w, again.get()));
-        QTRY_COMPARE(w->files()->count(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 5, testwaits::kWorkMs);
         QCOMPARE(relative(root, w->files()->at(4)->path), QStringLiteral("single.jpg"));
     }
 
@@ -191,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(sendDrop(w, mime.get()));
         w->dragndropTimer_Action();
         QCOMPARE(w->filecountLabel()->text(), QStringLiteral("Adding Files 0"));
-        QTRY_VERIFY(!w->dropScan()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
         QCOMPARE(w->files()->count(), 0);
         QVERIFY(settings->isVisible());
         QCOMPARE(w->CodecPanel()->currentIndex(), 0);
@@ -223,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(!w->dropshield_DropObject(mime.get()));
         QVERIFY(!w->dropScan()->isRunning());
         QVERIFY(!w->dragndropTimer()->isActive());
-        QTest::qWait(50);
+        QTest::qWait(50); // for files that must not arrive
         QCOMPARE(w->files()->count(), 0);
         GlobalProperties::isConverting = false;
         if (situation == "sheet") StartSheet::instance()->PushButton2_Action();
@@ -239,10 +243,34 @@ private Q_SLOTS:
         QVERIFY(w->dropScan()->isRunning());
         QVERIFY(!sendDrop(w, second.get()));
         QVERIFY(!w->dropshield_DropObject(second.get()));
-        QTRY_VERIFY(!w->dropScan()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
         QCOMPARE(relativeAll(root, listed(w)),
                  QStringList({"Trip/scan.PDF", "Trip/e.jpg", "Trip/B/Deeper/f.jpg", "Trip/B/d.jpg",
                               "Trip/B/c.jpg", "Trip/a.jpg"}));
+    }
+
+    // A folder holding files on which vips' loader search never ends: the scan finishes once the
+    // decoder helper has given up on them, lists the photos and the cut drawing (an SVG by its
+    // content, which fails when it is read) and leaves the others out; the next drop is taken.
+    void scanOutlastsFilesNoLoaderSearchEndsOn() {
+        imaging::DecoderLimits limits;
+        limits.headerMs = 4000;
+        imaging::setDecoderLimits(limits);
+        const auto restore = qScopeGuard([] { imaging::setDecoderLimits({}); });
+        QTemporaryDir odd;
+        QCOMPARE(searchfixtures::writeAll(odd.filePath("Downloads")).size(), 5);
+        photofixtures::writePhoto(odd.filePath("Downloads/IMG_0001.jpg"), 64, 48, 1);
+        photofixtures::writePhoto(odd.filePath("Downloads/IMG_0002.jpg"), 48, 64, 2);
+        MainWindow* w = MainWindow::existing();
+        std::unique_ptr<QMimeData> mime(filesMime({odd.filePath("Downloads")}));
+        QVERIFY(sendDrop(w, mime.get()));
+        QVERIFY(w->dropScan()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
+        QCOMPARE(relativeAll(odd.path(), listed(w)),
+                 QStringList({"Downloads/IMG_0002.jpg", "Downloads/IMG_0001.jpg", "Downloads/cut.svgz"}));
+        std::unique_ptr<QMimeData> next(filesMime({QDir(root).filePath("single.jpg")}));
+        QVERIFY(sendDrop(w, next.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 4, testwaits::kWorkMs);
     }
 
     // The label counts the files found so far while a long scan runs; the window may go away
@@ -261,20 +289,22 @@ private Q_SLOTS:
         MainWindow* w = MainWindow::existing();
         std::unique_ptr<QMimeData> mime(filesMime({big.filePath("Roll")}));
         QVERIFY(sendDrop(w, mime.get()));
-        QTRY_VERIFY(w->dropScan()->collectedCount() >= DropScan::kBatchSize || !w->dropScan()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(w->dropScan()->collectedCount() >= DropScan::kBatchSize ||
+                                     !w->dropScan()->isRunning(),
+                                 testwaits::kWorkMs);
         if (w->dropScan()->isRunning()) {
             w->dragndropTimer_Action();
             QVERIFY(w->filecountLabel()->text().startsWith("Adding Files "));
             QVERIFY(w->filecountLabel()->text().mid(13).toInt() >= DropScan::kBatchSize);
         }
-        QTRY_COMPARE(w->files()->count(), 300);
+        QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 300, testwaits::kWorkMs);
         QVERIFY(sendDrop(w, mime.get()));
         if (closed) {
             QVERIFY(w->close());
             QCOMPARE(apptest::quitCodes(), QList<int>{0});
-            QTRY_VERIFY(!w->dropScan()->isRunning());
+            QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
             QVERIFY(!w->dragndropTimer()->isActive());
-            QTest::qWait(50);
+            QTest::qWait(50); // for files of the stopped scan, which must not arrive
             QCOMPARE(w->files()->count(), 300);
             return;
         }

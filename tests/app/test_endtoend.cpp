@@ -7,14 +7,15 @@
 #include "AppTestUtil.h"
 #include "DropEvents.h"
 #include "PhotoFixtures.h"
+#include "TestWaits.h"
 
 #include "app/BatchEnd.h"
 #include "app/FileListModel.h"
 #include "app/MyIKImageBrowserViewMBS.h"
 #include "app/ToolbarButtons.h"
-#include "app/Translations.h"
 #include "batch/BatchHooks.h"
 #include "batch/StartSheet.h"
+#include "core/Translations.h"
 #include "engine/encoderEngine.h"
 #include "imaging/SourceFixtures.h"
 #include "settings/Canvas.h"
@@ -97,7 +98,7 @@ private Q_SLOTS:
         std::unique_ptr<QMimeData> mime(droptest::filesMime({roll}));
         const QPoint at = w->CodecPanel()->mapTo(w, w->CodecPanel()->rect().center());
         QVERIFY(droptest::sendDrop(w, mime.get(), at));
-        QTRY_COMPARE(w->files()->count(), 8);
+        QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 8, testwaits::kWorkMs);
         QTRY_COMPARE(w->CodecPanel()->currentIndex(), 1);
         auto* browser = qobject_cast<MyIKImageBrowserViewMBS*>(w->Imagebrowser());
         QCOMPARE(browser->model()->rowCount(), 8);
@@ -128,9 +129,9 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->PushButton3, Qt::LeftButton);
         QCOMPARE(GlobalProperties::outputFolder(), out);
         QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(GlobalProperties::isConverting, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 120000);
-        QTRY_VERIFY(!w->timerProgressUpdate()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(GlobalProperties::isConverting, testwaits::kWorkMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), testwaits::kWorkMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->timerProgressUpdate()->isActive(), testwaits::kWorkMs);
         QVERIFY(!GlobalProperties::isConverting);
 
         // The outputs: PNG, 320 wide, the height by the upright picture's proportions.

@@ -4,6 +4,7 @@
 // closed by its timer.
 #include "AppTestUtil.h"
 #include "PhotoFixtures.h"
+#include "TestWaits.h"
 
 #include "app/ImageInfoPopup.h"
 #include "batch/GlobalFunctions.h"
@@ -163,7 +164,7 @@ private Q_SLOTS:
         GlobalFunctions::ShowPOPUP1(200, 150, file("screenshot.png"));
         QCOMPARE(GlobalProperties::m.data(), first.data());
         QCOMPARE(w->findChildren<AttachedWindow*>().size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!GlobalProperties::PopupShown, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!GlobalProperties::PopupShown, testwaits::kWorkMs);
         QVERIFY(!w->PopupTimer()->isActive());
         QTRY_VERIFY(!first);
         GlobalFunctions::ShowPOPUP1(200, 150, file("screenshot.png"));

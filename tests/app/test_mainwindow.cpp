@@ -1,14 +1,15 @@
 // The main window: its first start, layout and frame, timers, painting of the drop zone, the
 // close rules, mouse and zoom, and the toolbar commands driven by clicks on the real buttons.
 #include "AppTestUtil.h"
+#include "TestWaits.h"
 
-#include "app/FileList.h"
 #include "app/MainWindowPaint.h"
 #include "app/NSToolbarMain.h"
 #include "app/QuickLookPanel.h"
 #include "app/ToolbarButtons.h"
 #include "batch/PreferenceFile.h"
 #include "batch/StartSheet.h"
+#include "core/FileList.h"
 #include "engine/encoderEngine.h"
 #include "platform/Folders.h"
 
@@ -267,7 +268,7 @@ private Q_SLOTS:
         w->PopupTimer()->start();
         // Its first timeout stops it, however late a busy machine lets it come.
         QTRY_VERIFY(!w->PopupTimer()->isActive());
-        QTest::qWait(60);
+        QTest::qWait(60); // three of its intervals, in which it must not start again
         QVERIFY(!w->PopupTimer()->isActive());
     }
 
@@ -507,7 +508,7 @@ private Q_SLOTS:
         QSignalSpy shown(panel, &QuickLookPanel::pictureShown);
         click(tb()->BtQLook);
         QTRY_VERIFY(panel->isVisible());
-        QTRY_COMPARE(shown.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, testwaits::kWorkMs);
         QCOMPARE(panel->paths(), QStringList{turned});
         // Shown upright: the tag turns it a quarter.
         QVERIFY(panel->picture().height() > panel->picture().width());

@@ -2,8 +2,8 @@
 // exceptions that escape an event handler, and the accepted file types.
 #include "AppTestUtil.h"
 
-#include "app/FileTypes1.h"
 #include "app/OSVersion.h"
+#include "core/FileTypes1.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -4,7 +4,7 @@
 
 #include "app/CustomizeToolbarDialog.h"
 #include "app/NSToolbarMain.h"
-#include "app/Translations.h"
+#include "core/Translations.h"
 
 #include <QLabel>
 #include <QListWidget>

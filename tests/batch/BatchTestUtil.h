@@ -2,6 +2,7 @@
 // Helpers for the batch-control tests: the test data folder, whole-file reads and a message box
 // that records instead of showing.
 
+#include "TestFiles.h"
 #include "platform/MessageBox.h"
 
 #include <QByteArray>
@@ -18,15 +19,8 @@ inline QString dataFile(const QString& name) {
     return QDir(qEnvironmentVariable("VANTRELL_SOURCE_DIR")).filePath("tests/data/batch/" + name);
 }
 
-inline QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using testfiles::readAll;
+using testfiles::writeAll;
 
 // Writes past that many bytes fail with "file too large" while it lives.
 struct FileSizeLimit {

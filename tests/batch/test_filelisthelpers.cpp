@@ -1,11 +1,11 @@
 // The file-list helpers: the size format and the count label, and what they do to the main
 // window's list, pages and label.
 #include "BatchTestUtil.h"
-#include "app/FileList.h"
 #include "app/MainWindow.h"
 #include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "imaging/Image.h"
 #include "platform/Reveal.h"
 

@@ -3,10 +3,10 @@
 #include "TestScreens.h"
 #include "app/MainWindow.h"
 #include "batch/GlobalFunctions.h"
-#include "batch/GlobalProperties.h"
 #include "batch/PrefWindow.h"
 #include "batch/PreferenceFile.h"
 #include "batch/SettingsText.h"
+#include "core/GlobalProperties.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,14 +3,15 @@
 // chooser.
 #include "BatchTestUtil.h"
 #include "FakeSettingsWindow.h"
-#include "app/FileList.h"
+#include "TestWaits.h"
 #include "app/MainWindow.h"
 #include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
-#include "batch/GlobalProperties.h"
 #include "batch/PrefWindow.h"
 #include "batch/SnapshotTable.h"
 #include "batch/StartSheet.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/encoderEngine.h"
 #include "imaging/Image.h"
 #include "platform/Folders.h"
@@ -71,7 +72,7 @@ class TestStartSheet : public QObject {
     }
 
     void waitForEnd() {
-        QTRY_COMPARE_WITH_TIMEOUT(sheet()->state(), StartSheet::State::Hidden, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(sheet()->state(), StartSheet::State::Hidden, testwaits::kWorkMs);
         QVERIFY(GlobalProperties::encoder->wait(60000));
     }
 
@@ -103,7 +104,7 @@ private Q_SLOTS:
         if (GlobalProperties::encoder) GlobalProperties::encoder->wait(60000);
         if (sheet()->state() != StartSheet::State::Hidden) {
             GlobalProperties::cancelProcess = true;
-            QTRY_COMPARE_WITH_TIMEOUT(sheet()->state(), StartSheet::State::Hidden, 60000);
+            QTRY_COMPARE_WITH_TIMEOUT(sheet()->state(), StartSheet::State::Hidden, testwaits::kWorkMs);
         }
         timer_.reset();
         batch::batchHooks() = batch::defaultBatchHooks();
@@ -239,26 +240,26 @@ private Q_SLOTS:
         QVERIFY(s->PushButton2->isHidden());
         QVERIFY(s->PushButton4->isHidden());
         QVERIFY(!GlobalProperties::isConverting);
-        // A second press and Return during the wait start nothing more.
-        QTest::qWait(200);
+        // A second press and Return during the wait, the slide under way, start nothing more.
+        QTRY_VERIFY(s->PagePanel1->x() < 0);
         QTest::mouseClick(s->PushButton1, Qt::LeftButton);
         QTest::keyClick(s, Qt::Key_Return);
         QTest::keyClick(s, Qt::Key_Escape);
         QCOMPARE(s->state(), StartSheet::State::Starting);
         QVERIFY(s->isVisible());
 
-        QTRY_COMPARE_WITH_TIMEOUT(s->state(), StartSheet::State::Converting, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->state(), StartSheet::State::Converting, testwaits::kWorkMs);
         QCOMPARE(enginesMade_, 1);
         QVERIFY(GlobalProperties::isConverting);
         QVERIFY(!GlobalProperties::cancelProcess);
         const auto engine = GlobalProperties::encoder;
-        QVERIFY(engine && GlobalProperties::engineAlive());
+        QVERIFY(engine && encoderEngine::batchAlive());
         // While its thread lives no second batch starts, and the running engine stays.
         QVERIFY(!GlobalFunctions::startBatchProcess());
         QCOMPARE(GlobalProperties::encoder, engine);
         QCOMPARE(enginesMade_, 1);
         QVERIFY(s->PushButton4->isVisible());
-        QTRY_COMPARE(s->PagePanel1->x(), -450); // the one-second slide
+        QTRY_COMPARE_WITH_TIMEOUT(s->PagePanel1->x(), -450, testwaits::kWorkMs); // the one-second slide
 
         waitForEnd();
         QVERIFY(!s->isVisible());
@@ -283,7 +284,7 @@ private Q_SLOTS:
         StartSheet* s = sheet();
         QVERIFY(s->openForBatch(main_, 8));
         QTest::mouseClick(s->PushButton1, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(s->state(), StartSheet::State::Converting, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->state(), StartSheet::State::Converting, testwaits::kWorkMs);
         QTest::mouseClick(s->PushButton4, Qt::LeftButton);
         QCOMPARE(s->state(), StartSheet::State::Stopping);
         QVERIFY(GlobalProperties::cancelProcess);
@@ -314,7 +315,7 @@ private Q_SLOTS:
         StartSheet* s = sheet();
         QVERIFY(s->openForBatch(main_, 6));
         QTest::mouseClick(s->PushButton1, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(s->state(), StartSheet::State::Converting, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->state(), StartSheet::State::Converting, testwaits::kWorkMs);
         s->PushButton1_Action(); // reads "Cancel" (outside the window by now)
         QCOMPARE(s->state(), StartSheet::State::Stopping);
         QVERIFY(GlobalProperties::cancelProcess);
@@ -340,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(s->ProgressBar1->maximum(), 2); // the files still to convert
         QCOMPARE(s->PagePanel1->x(), 0);
         QTest::mouseClick(s->PushButton1, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(s->state(), StartSheet::State::Converting, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->state(), StartSheet::State::Converting, testwaits::kWorkMs);
         main_->startBatchTimer_Action(); // Convert again: cancels
         QCOMPARE(s->state(), StartSheet::State::Stopping);
         QVERIFY(GlobalProperties::cancelProcess);

@@ -3,6 +3,7 @@
 // Orientation tag, a DPI and an sRGB profile), a settings window whose browser selection is one
 // file, the two editors opened through their buttons, and mouse drags sent with QTest.
 
+#include "TestWaits.h"
 #include "editors/CropWindow.h"
 #include "editors/EditorLinks.h"
 #include "editors/WatermarkWindow.h"
@@ -76,7 +77,7 @@ inline void click(QWidget* w, QPoint at = {10, 8}) {
 }
 
 // Edit Cropping, as the user presses it; the editor once its picture is shown.
-inline CropWindow* openCropEditor(SettingsWindow* w, int timeoutMs = 20000) {
+inline CropWindow* openCropEditor(SettingsWindow* w, int timeoutMs = testwaits::kWorkMs) {
     click(w->HUDButton1());
     CropWindow* c = CropWindow::existing();
     if (!c) return nullptr;
@@ -85,7 +86,7 @@ inline CropWindow* openCropEditor(SettingsWindow* w, int timeoutMs = 20000) {
 }
 
 // Set Pos, as the user presses it; the editor once its rebuilds have arrived.
-inline WatermarkWindow* openWatermarkEditor(SettingsWindow* w, int timeoutMs = 20000) {
+inline WatermarkWindow* openWatermarkEditor(SettingsWindow* w, int timeoutMs = testwaits::kWorkMs) {
     click(w->ButtonSetWaterMarkPos());
     WatermarkWindow* e = WatermarkWindow::existing();
     if (!e || !e->isVisible()) return nullptr;

@@ -2,8 +2,9 @@
 // sideways, the rectangle drawn with the mouse, the crop fields in every unit, reopening, the Keep
 // Aspect Ratio box, a zero DPI, another resize mode, a resized window and a file that cannot be read.
 #include "EditorTestUtil.h"
+#include "TestWaits.h"
 
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
 #include "platform/Numbers.h"
 #include "widgets/HUDCheckbox.h"
 #include "widgets/HUDPopupMenu.h"
@@ -253,7 +254,7 @@ void TestCropWindow::otherResizeModeWritesNoField() {
     QCOMPARE(cropFields(w), before);
     // Opened again in that mode the rectangle is not read from the fields.
     c->InitialiseCropping();
-    QTRY_VERIFY(!c->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!c->loading(), testwaits::kWorkMs);
     QCOMPARE(globals(), (CropRect{90, 55, 300, 225}));
 }
 

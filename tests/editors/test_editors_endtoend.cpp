@@ -3,7 +3,7 @@
 // reads them) crops and stamps the photo where the editors showed it.
 #include "EditorTestUtil.h"
 
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
 #include "settings/EngineSources.h"
 #include "widgets/HUDCheckbox.h"
 #include "widgets/HUDPopupMenu.h"

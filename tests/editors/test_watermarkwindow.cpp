@@ -3,6 +3,7 @@
 // positions, the stop at the right edge, the settings that rebuild it, a missing watermark, a
 // resized window and a picture that cannot be read.
 #include "EditorTestUtil.h"
+#include "TestWaits.h"
 
 #include "imaging/ops/TextPicture.h"
 #include "widgets/HUDCheckbox.h"
@@ -174,7 +175,7 @@ void TestWatermarkWindow::dateChosenShowsThePicturesDate() {
     WatermarkWindow* e = openWithText(w, "10", "20");
     QVERIFY(e);
     w->encodeaddWatermarkDate()->setValue(true); // the text is kept but not drawn; rebuilds the editor
-    QTRY_VERIFY(!e->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!e->loading(), testwaits::kWorkMs);
     QCOMPARE(e->PositionwaterparkPic.size(), shownOn(628, textSize("2021:06:01 10:20:30", 96)));
 }
 
@@ -204,18 +205,18 @@ void TestWatermarkWindow::settingsRebuildIt() {
     QVERIFY(e);
     const QSize own = textSize("Vantrell Watermark", 96);
     w->VideoWatermarkRotate()->setListIndex(1); // 90 degrees
-    QTRY_VERIFY(!e->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!e->loading(), testwaits::kWorkMs);
     QCOMPARE(e->PositionwaterparkPic.size(), shownOn(628, own.transposed()));
     w->VideoWatermarkRotate()->setListIndex(0);
     w->WatermarkTextFontSize()->setListIndex(9); // 48
-    QTRY_VERIFY(!e->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!e->loading(), testwaits::kWorkMs);
     const QSize small = shownOn(628, textSize("Vantrell Watermark", 48));
     QCOMPARE(e->PositionwaterparkPic.size(), small);
     // The typed text refreshes nothing until another setting does.
     w->WatermarkTXT()->setText("V");
     QCOMPARE(e->PositionwaterparkPic.size(), small);
     w->encodePhotoEffect()->setListIndex(2);
-    QTRY_VERIFY(!e->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!e->loading(), testwaits::kWorkMs);
     QCOMPARE(e->PositionwaterparkPic.size(), shownOn(628, textSize("V", 48)));
 }
 

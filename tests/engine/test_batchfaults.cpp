@@ -4,8 +4,8 @@
 // source lost or changed, every failed file reported, and the batch goes on.
 
 #include "TestFiles.h"
-#include "app/FileList.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/encoderEngine.h"
 #include "imaging/DecoderIsolation.h"
 #include "imaging/ImageSource.h"
@@ -349,10 +349,16 @@ void TestBatchFaults::sourcesVanishOrChange() {
         save(photo(240, 180, i), sources.last());
     }
     const QByteArray whole3 = testfiles::readAll(sources[3]), whole5 = testfiles::readAll(sources[5]);
-    // A Trash of this test's own, so what lands there is this batch's.
-    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    // A Trash of this test's own, so what lands there is this batch's. The home moves beside the
+    // sources too: a file on another file system than the home (a tmpfs /tmp) goes to that
+    // file system's own Trash.
+    const QByteArray data = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
-    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", data); });
+    qputenv("HOME", QFile::encodeName(dir_->path()));
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_DATA_HOME", data);
+        qputenv("HOME", home);
+    });
     Batch b(sources, 2, jobs);
     b.engine->PrefMovetotrash = true;
     b.engine->onFileStarted = [&](int index) {

@@ -1,6 +1,6 @@
 // The one PDF document of a batch: named after its first page's source, one page per file.
-#include "app/FileList.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/CombinedPdf.h"
 #include "engine/encoderEngine.h"
 #include "imaging/SourceFixtures.h"

@@ -1,5 +1,6 @@
-#include "app/FileList.h"
-#include "batch/GlobalProperties.h"
+#include "TestWaits.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/encoderEngine.h"
 #include "imaging/Image.h"
 
@@ -190,14 +191,14 @@ private Q_SLOTS:
         e->onFileStarted = [&](int) { release.acquire(); };
         GlobalProperties::encoder = e;
         e->start();
-        QTRY_VERIFY(GlobalProperties::engineAlive());
+        QTRY_VERIFY(encoderEngine::batchAlive());
         // A cancel clears isConverting at once, but the engine is still finishing its file.
         GlobalProperties::cancelProcess = true;
         GlobalProperties::isConverting = false;
-        QVERIFY(GlobalProperties::engineAlive());
+        QVERIFY(encoderEngine::batchAlive());
         release.release();
         QVERIFY(e->wait(60000));
-        QVERIFY(!GlobalProperties::engineAlive());
+        QVERIFY(!encoderEngine::batchAlive());
         QVERIFY(e->processDone);
         GlobalProperties::encoder.reset();
         GlobalProperties::cancelProcess = false;
@@ -212,15 +213,18 @@ private Q_SLOTS:
         auto e = makeEngine(&list);
         e->jobCount = 1;
         std::atomic<bool> inWork{false};
+        // The file stays in work until the program asks the batch to stop, however late that comes.
         e->onWorkerStarted = [&](int) {
             inWork = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const QDeadlineTimer limit(testwaits::kWorkMs);
+            while (!GlobalProperties::cancelProcess && !limit.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
         GlobalProperties::encoder = e;
         GlobalProperties::cancelProcess = false;
         e->start();
         QTRY_VERIFY(inWork.load());
-        GlobalProperties::endEngine();
+        encoderEngine::endBatch();
         QVERIFY(e->isFinished());
         QVERIFY(e->processDone);
         QCOMPARE(e->outcomes().size(), 1);

@@ -1,6 +1,7 @@
 // Files converted side by side: every rule a user sees holds whatever order files finish in.
-#include "app/FileList.h"
-#include "batch/GlobalProperties.h"
+#include "TestWaits.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/OutputNaming.h"
 #include "engine/encoderEngine.h"
 #include "imaging/SourceFixtures.h"
@@ -54,11 +55,12 @@ void runToEnd(const std::shared_ptr<encoderEngine>& e) {
 }
 
 bool waitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 6000; ++i) {
+    const QDeadlineTimer limit(testwaits::kWorkMs);
+    while (!limit.hasExpired()) {
         if (done()) return true;
         std::this_thread::sleep_for(5ms);
     }
-    return false;
+    return done();
 }
 
 // Keeps the first file of the batch in its worker until every other file has finished, so the

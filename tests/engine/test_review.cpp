@@ -1,6 +1,6 @@
 // Faults found in review of the batch loop: each case failed before its fix.
-#include "app/FileList.h"
-#include "batch/GlobalProperties.h"
+#include "core/FileList.h"
+#include "core/GlobalProperties.h"
 #include "engine/encoderEngine.h"
 #include "imaging/Image.h"
 

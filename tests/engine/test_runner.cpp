@@ -1,4 +1,6 @@
 // Drives the headless runner the way the checks and benchmarks do.
+#include "LoaderSearchFixtures.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +69,7 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{"--fast", "--out", "/tmp", "x.jpg"};
         QTest::newRow("no jobs") << QStringList{"--jobs", "0", "--out", "/tmp", "x.jpg"};
         QTest::newRow("jobs not a number") << QStringList{"--jobs", "all", "--out", "/tmp", "x.jpg"};
+        QTest::newRow("no decode limit") << QStringList{"--decode-limit", "0", "--out", "/tmp", "x.jpg"};
     }
     void badArguments() {
         QFETCH(QStringList, args);
@@ -160,6 +163,43 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(out.filePath(name)).size() > 0);
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{name});
+    }
+
+    // Files on which vips' loader search never ends fail each within the decoder helper's limit,
+    // and the photos between and after them are converted.
+    void filesNoLoaderSearchEndsOnFailAlone() {
+        QTemporaryDir src, out;
+        makeSources(src.path());
+        QVERIFY(QFile::copy(src.filePath("a.jpg"), src.filePath("d.jpg")));
+        const QStringList odd = searchfixtures::writeAll(src.filePath("odd"));
+        QCOMPARE(odd.size(), 5);
+        const QStringList photos = {src.filePath("a.jpg"), src.filePath("b.png"), src.filePath("c.tiff"),
+                                    src.filePath("d.jpg")};
+        const QStringList sources = {photos[0], odd[0], photos[1], odd[1],   odd[2],
+                                     photos[2], odd[3], odd[4],    photos[3]};
+        const Run r =
+            runRunner(QStringList{"--decode-limit", "4", "--jobs", "4", "--out", out.path()} + sources);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.size(), sources.size() + 1);
+        QCOMPARE(r.lines.last(), QString("converted 4, failed 5"));
+        for (const QString& line : r.lines.mid(0, sources.size())) {
+            const QStringList parts = line.split('\t');
+            const QString source = parts.value(1);
+            QVERIFY2(sources.contains(source), qPrintable(line));
+            if (photos.contains(source)) {
+                QCOMPARE(parts.value(0), QString("ok"));
+                QVERIFY(QFileInfo(parts.value(2)).size() > 0);
+                continue;
+            }
+            QCOMPARE(parts.value(0), QString("failed"));
+            if (!source.endsWith("cut.svgz"))
+                QVERIFY2(parts.value(2).contains(
+                             "the image could not be decoded (its decoder did not finish within 4 s)"),
+                         qPrintable(line));
+            else
+                QVERIFY2(parts.value(2).startsWith("Cannot read \"cut.svgz\""), qPrintable(line));
+        }
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 4);
     }
 
     void trashMovesOnlyConvertedSources() {

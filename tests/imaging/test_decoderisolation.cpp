@@ -1,7 +1,9 @@
 // Decoders outside the mainstream run in a helper process: JPEG 2000 files of the kind vips 8.14
 // crashes on come through whole, and a decoder that crashes, hangs or runs away with memory costs
-// that one file ("the image could not be decoded"), never the program or the files after it.
+// that one file ("the image could not be decoded"), never the program or the files after it. So
+// does vips' search for a file's loader, which the program never runs itself.
 
+#include "LoaderSearchFixtures.h"
 #include "TestFiles.h"
 #include "imaging/DecoderIsolation.h"
 #include "imaging/ImageSource.h"
@@ -150,6 +152,8 @@ private Q_SLOTS:
     void jpeg2000();
     void faultsCostOneFile_data();
     void faultsCostOneFile();
+    void loaderSearchCostsOneFile_data();
+    void loaderSearchCostsOneFile();
     void mainstreamFormatsStayInProcess();
     void headerNowPixelsLater();
     void helperKilledWhileIdle();
@@ -267,23 +271,77 @@ void TestDecoderIsolation::faultsCostOneFile() {
     QVERIFY(ImageSource(jpeg).createImageAtIndex(0));
 }
 
+void TestDecoderIsolation::loaderSearchCostsOneFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("searchHangs");
+    for (const searchfixtures::Fixture& f : searchfixtures::fixtures())
+        QTest::newRow(qPrintable(f.name)) << f.name << f.searchHangs;
+}
+
+void TestDecoderIsolation::loaderSearchCostsOneFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, searchHangs);
+    // The real helper, with a deadline a hang must meet (a busy machine is slow to start a helper).
+    DecoderLimits l;
+    l.headerMs = 4000;
+    setDecoderLimits(l);
+    const QString folder = file(QStringLiteral("search"));
+    QVERIFY(!searchfixtures::writeAll(folder).isEmpty());
+    const QString path = QDir(folder).filePath(name);
+    const QByteArray before = digest(path);
+
+    // The cut drawing is an SVG by its content; it fails once it is read.
+    QCOMPARE(isPictureFile(path), !searchHangs);
+    const ImageSource src(path);
+    QVERIFY(!src.isValid());
+    QVERIFY2(src.error().contains(name), qPrintable(src.error()));
+    if (searchHangs)
+        QVERIFY2(src.error().contains(QStringLiteral(
+                     "the image could not be decoded (its decoder did not finish within 4 s)")),
+                 qPrintable(src.error()));
+    // Looked at again (thumbnail, popup, batch), the file fails the same way.
+    const ImageSource again(path);
+    QCOMPARE(again.error(), src.error());
+    QString err;
+    QVERIFY(!again.createImageAtIndex(0, &err));
+    QCOMPARE(digest(path), before);
+
+    // The files after it read as if nothing had happened: in a helper, and in the process.
+    const QString good = file(QStringLiteral("after-search.ppm"));
+    QVERIFY(testfiles::writeAll(good, pnm(31, 17)));
+    QVERIFY(isPictureFile(good));
+    const auto next = ImageSource(good).createImageAtIndex(0, &err);
+    QVERIFY2(next, qPrintable(err));
+    QCOMPARE(next->width(), 31);
+    const QString jpeg = file(QStringLiteral("after-search.jpg"));
+    testutil::gradient(40, 30, false).jpegsave(QFile::encodeName(jpeg).constData());
+    QVERIFY(ImageSource(jpeg).createImageAtIndex(0));
+}
+
 void TestDecoderIsolation::mainstreamFormatsStayInProcess() {
     const vips::VImage px = testutil::gradient(24, 16, false);
     const QStringList mainstream = {"a.jpg", "a.png", "a.tif", "a.gif", "a.webp"};
     for (const QString& name : mainstream)
         px.write_to_file(QFile::encodeName(file(name)).constData());
     px.write_to_file(QFile::encodeName(file(QStringLiteral("a.pnm"))).constData());
+    const QStringList unsniffed = searchfixtures::writeAll(file(QStringLiteral("unsniffed")));
+    QVERIFY(!unsniffed.isEmpty());
     // No helper can start: the mainstream formats do not notice; the others fail, with the reason.
+    // Their loader is never looked for in the process: the files vips' search hangs on fail at once.
     setDecoderHelper(file(QStringLiteral("no-such-helper")));
     for (const QString& name : mainstream) {
+        QVERIFY2(isPictureFile(file(name)), qPrintable(name));
         QString err;
         QVERIFY2(ImageSource(file(name)).createImageAtIndex(0, &err), qPrintable(name + ": " + err));
     }
-    ImageSource other(file(QStringLiteral("a.pnm")));
-    QVERIFY(!other.isValid());
-    QVERIFY2(other.error().contains(
-                 QStringLiteral("the image could not be decoded (its decoder cannot be started")),
-             qPrintable(other.error()));
+    for (const QString& path : QStringList{file(QStringLiteral("a.pnm"))} + unsniffed) {
+        QVERIFY(!isPictureFile(path));
+        ImageSource other(path);
+        QVERIFY(!other.isValid());
+        QVERIFY2(other.error().contains(
+                     QStringLiteral("the image could not be decoded (its decoder cannot be started")),
+                 qPrintable(other.error()));
+    }
     QVERIFY(!isPictureFile(file(QStringLiteral("missing.pnm"))));
 }
 

@@ -4,6 +4,7 @@
 // superseded passes with the newest settings shown, settings the batch cannot follow, an
 // unreadable file, the photo date of the file shown, and closing.
 
+#include "TestWaits.h"
 #include "preview/PreviewFixtures.h"
 #include "preview/PreviewGeometry.h"
 #include "preview/PreviewLinks.h"
@@ -36,8 +37,10 @@ namespace {
 // Waits until the preview has no render in work or waiting and its last picture is on the canvas.
 bool settle(PreviewWindow* p) {
     return QTest::qWaitFor(
-        [p] { return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount(); },
-        30000);
+        [p] {
+            return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount();
+        },
+        testwaits::kWorkMs);
 }
 
 // The mean of a picture's channels: brighter and darker show in it.
@@ -68,6 +71,7 @@ class TestPreviewWindow : public QObject {
 
     QTemporaryDir tmp_;
     QString photo_, tall_, undated_, broken_;
+    QString small_; // for the tests that count passes: each pass is cheap even on a busy machine
     SettingsWindow* w_ = nullptr;
 
     // The settings window fresh and shown on its adjustment side, the preview's hooks in place.
@@ -87,7 +91,7 @@ class TestPreviewWindow : public QObject {
         select(path);
         click(w_->HUDButton4(), QPoint(50, 9));
         PreviewWindow* p = PreviewWindow::existing();
-        if (p) settle(p);
+        if (p && !settle(p)) QTest::qFail("the preview's picture never came", __FILE__, __LINE__);
         return p;
     }
 
@@ -96,13 +100,14 @@ private Q_SLOTS:
         QVERIFY(tmp_.isValid());
         photo_ = photoJpeg(tmp_.filePath("DSC_0193.jpg"), 1800, 1200);
         tall_ = photoJpeg(tmp_.filePath("panorama-upright.jpg"), 2400, 700, 6);
+        small_ = photoJpeg(tmp_.filePath("IMG_2044.jpg"), 480, 320, 1);
         undated_ = tmp_.filePath("scan.png");
         photoPixels(900, 600).pngsave(undated_.toUtf8().constData());
         broken_ = tmp_.filePath("IMG_0001.jpg");
         QFile f(broken_);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("\xff\xd8\xff\xe0 not the rest of a JPEG"));
-        QVERIFY(!photo_.isEmpty() && !tall_.isEmpty());
+        QVERIFY(!photo_.isEmpty() && !tall_.isEmpty() && !small_.isEmpty());
     }
 
     void cleanupTestCase() {
@@ -284,7 +289,7 @@ private Q_SLOTS:
         // Every control enabled, so a click reaches each.
         w->encodeTextWatermark()->setValue(true);
         w->encodeImageWatermark()->setValue(true);
-        PreviewWindow* p = openOn(photo_);
+        PreviewWindow* p = openOn(small_);
         for (bool shown : {true, false}) {
             if (!shown) p->close();
             const quint64 before = p->scheduler().requestCount();

@@ -4,7 +4,7 @@
 // engine's output while the fields show another channel.
 #include "SettingsTestUtil.h"
 
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
 #include "engine/ConvertFile.h"
 #include "imaging/ops/LevelsEffect.h"
 #include "settings/Canvas.h"
@@ -63,7 +63,7 @@ QString fields(const SettingsWindow* w) {
 
 // The kept ranges of one channel (0 red, 1 green, 2 blue) as "inMin inMax outMin outMax".
 QString kept(int channel) {
-    const engine::LevelsRanges r = GlobalProperties::levels();
+    const LevelsRanges r = GlobalProperties::levels();
     const int v[3][4] = {{r.InRangeRedMin, r.InRangeRedMax, r.OutRangeRedMin, r.OutRangeRedMax},
                          {r.InRangeGreenMin, r.InRangeGreenMax, r.OutRangeGreenMin, r.OutRangeGreenMax},
                          {r.InRangeBlueMin, r.InRangeBlueMax, r.OutRangeBlueMin, r.OutRangeBlueMax}};

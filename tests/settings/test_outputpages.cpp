@@ -2,7 +2,7 @@
 // Preview, Edit Cropping and OFF/ON controls, the date mirror, and the engine fields read here.
 #include "SettingsTestUtil.h"
 
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
 #include "engine/EngineSettings.h"
 #include "engine/SettingsFields.h"
 #include "settings/Canvas.h"

@@ -2,7 +2,7 @@
 // Helpers for the updater's tests: everything the updater shows, logs, opens or starts recorded;
 // zip archives written with libarchive; a folder install of a made-up version; feed texts.
 
-#include "app/Vantrell.h"
+#include "core/AppHooks.h"
 #include "platform/MessageBox.h"
 #include "updater/MessageDialog.h"
 #include "updater/UpdaterEnvironment.h"

@@ -2,6 +2,7 @@
 // which end each check reaches; the feed's notice and its "Don't Show Again"; the skipped version;
 // cancelling; and every outcome's box and log line.
 #include "LocalHttpServer.h"
+#include "TestWaits.h"
 #include "UpdaterTestUtil.h"
 #include "updater/CheckUpdate.h"
 #include "updater/SparkPlug.h"
@@ -58,7 +59,10 @@ class TestCheck : public QObject {
         QSignalSpy completed(sp.get(), &SparkPlug::CheckCompleted);
         QSignalSpy cancelled(sp.get(), &SparkPlug::CheckCancelled);
         sp->CheckForUpdates();
-        [&] { QTRY_COMPARE(failed.count() + completed.count() + cancelled.count(), 1); }();
+        [&] {
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count() + completed.count() + cancelled.count(), 1,
+                                      testwaits::kWorkMs);
+        }();
         QTest::qWait(20); // nothing else ends it a second time
         [&] { QCOMPARE(failed.count() + completed.count() + cancelled.count(), 1); }();
         return sp;
@@ -194,7 +198,7 @@ private Q_SLOTS:
         sp->CheckForUpdates();
         // The progress window shows only in a check from the menu, while the check runs.
         QCOMPARE(SparkPlugProgress::existing() != nullptr, interactive);
-        QTRY_COMPARE(failed.count() + completed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count() + completed.count(), 1, testwaits::kWorkMs);
 
         QFETCH(QStringList, lines);
         QCOMPARE(rec_->lines(), QStringList({kInit1, kInit2, kStarted}) + lines);
@@ -383,7 +387,7 @@ private Q_SLOTS:
         // user may replace the install (here no folder install: the web page instead).
         serveFeed(feed({{"version", "2.0.0"}, {"webpage", "https://www.dravelle.com/vantrell"}}));
         GlobalFunctions::CheckUpdate(false);
-        QTRY_VERIFY(SparkPlugDialog::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(SparkPlugDialog::existing(), testwaits::kWorkMs);
         SparkPlugDialog* d = SparkPlugDialog::existing();
         QVERIFY(!d->CalledFrom->AllowVersionSkip);
         QVERIFY(d->pbSkipThisVersion()->isHidden());
@@ -391,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(d->pbRemindMeLater()->text(), QStringLiteral("Remind Me Later"));
         QTest::mouseClick(d->pbInstallUpdate(), Qt::LeftButton);
         QCOMPARE(rec_->openedUrls, QStringList{"https://www.dravelle.com/vantrell"});
-        QTRY_VERIFY(!SparkPlugDialog::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugDialog::existing(), testwaits::kWorkMs);
         QVERIFY(!SparkPlugProgress::existing());
 
         // The shell's hook starts the same check.
@@ -399,7 +403,7 @@ private Q_SLOTS:
         updater::installCheckUpdate();
         AppHooks::CheckUpdate(true);
         QVERIFY(SparkPlugProgress::existing());
-        QTRY_VERIFY(SparkPlugDialog::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(SparkPlugDialog::existing(), testwaits::kWorkMs);
         AppHooks::setCheckUpdateHook(previous);
     }
 
@@ -414,7 +418,7 @@ private Q_SLOTS:
         QCOMPARE(w->lblSubtitle()->text(), QStringLiteral("Checking for updates..."));
         QCOMPARE(w->pbCancel()->text(), QStringLiteral("Cancel"));
         QCOMPARE(w->pbProgress()->maximum(), 0);
-        QTRY_COMPARE(server_.stalled(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server_.stalled(), 1, testwaits::kWorkMs);
         QSignalSpy cancelled(const_cast<SparkPlug*>(w->calledFrom()), &SparkPlug::CheckCancelled);
 
         // A second check from the menu while this one runs leaves its window alone.
@@ -427,9 +431,9 @@ private Q_SLOTS:
         QTest::mouseClick(w->pbCancel(), Qt::LeftButton);
         QCOMPARE(cancelled.count(), 1);
         QVERIFY(rec_->logged(1005, QStringLiteral("update check cancelled by user.")));
-        QTRY_VERIFY(!SparkPlugProgress::existing());
-        QTRY_COMPARE(server_.stalled(), 0); // the connection was closed
-        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server_.stalled(), 0, testwaits::kWorkMs); // the connection was closed
+        QTest::qWait(50); // for a box or dialog that must not come
         QVERIFY(rec_->boxes.isEmpty());
         QVERIFY(!SparkPlugDialog::existing());
     }

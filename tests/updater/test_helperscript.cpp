@@ -12,15 +12,33 @@
 
 using namespace updatertest;
 
+namespace {
+
+// The temporary folder, when every folder up to it lets others in; else /tmp. The unprivileged
+// user must reach the installs the test makes (TMPDIR may lie in a private folder).
+QString folderOthersMayEnter() {
+    const QString temp = QDir::tempPath();
+    for (QFileInfo f(temp);; f = QFileInfo(f.absolutePath())) {
+        if (!f.permissions().testFlag(QFile::ExeOther)) return QStringLiteral("/tmp");
+        if (f.isRoot()) return temp;
+    }
+}
+
+} // namespace
+
 class TestHelperScript : public QObject {
     Q_OBJECT
-    QTemporaryDir dir_;
+    QTemporaryDir dir_{folderOthersMayEnter() + QStringLiteral("/vantrell-helperscript-XXXXXX")};
     QString old_, new_, trash_;
+    // The shipped helper, copied where the unprivileged user may read it: the checkout may lie in
+    // a folder only its owner can enter (as mktemp -d makes one).
+    QString helper_;
 
     // The helper's answer; as a user without special rights when asked (root may write anywhere).
     QString run(const QStringList& args, bool unprivileged = false) {
         QProcess p;
-        QStringList command{QStringLiteral("/bin/sh"), shippedHelper()};
+        p.setWorkingDirectory(dir_.path());
+        QStringList command{QStringLiteral("/bin/sh"), helper_};
         command += args;
         if (unprivileged && ::geteuid() == 0)
             command = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
@@ -43,8 +61,16 @@ class TestHelperScript : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        QVERIFY(QFile::setPermissions(dir_.path(), QFile::Permissions(0x7755))); // others may enter
+        helper_ = dir_.path() + QStringLiteral("/bin/SparkPlugHelper.sh");
+        const QByteArray shipped = readAll(shippedHelper());
+        QVERIFY(!shipped.isEmpty());
+        QVERIFY(writeFile(helper_, shipped, kExecutable));
+    }
+
     void init() {
-        QFile::setPermissions(dir_.path(), QFile::Permissions(0x7755)); // others may enter
         const QString root =
             dir_.path() + QStringLiteral("/") + QString::fromLatin1(QTest::currentTestFunction());
         old_ = root + QStringLiteral("/apps/Vantrell Install");

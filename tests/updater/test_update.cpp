@@ -2,6 +2,7 @@
 // its release notes, the download (with a redirect, with a cancel), the checksum, unpacking,
 // the install in place with the old install in the Trash, and the relaunch.
 #include "LocalHttpServer.h"
+#include "TestWaits.h"
 #include "UpdaterTestUtil.h"
 #include "app/AppTestUtil.h"
 #include "platform/Folders.h"
@@ -71,7 +72,9 @@ class TestUpdate : public QObject {
         QTest::mouseClick(SparkPlugDialog::existing()->pbInstallUpdate(), Qt::LeftButton);
         return SparkPlugProgress::existing();
     }
-    void waitUntilReady(SparkPlugProgress* w) { QTRY_VERIFY(w->DisplayMode() == 3); }
+    void waitUntilReady(SparkPlugProgress* w) {
+        QTRY_VERIFY_WITH_TIMEOUT(w->DisplayMode() == 3, testwaits::kWorkMs);
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -199,7 +202,7 @@ private Q_SLOTS:
 
         QCOMPARE(lastSignals_, outcome.isEmpty() ? QStringList() : QStringList{outcome});
         QCOMPARE(SparkPlugDialog::existing() == nullptr, closed);
-        if (closed) QTRY_VERIFY(!guard);
+        if (closed) QTRY_VERIFY_WITH_TIMEOUT(!guard, testwaits::kWorkMs);
         QCOMPARE(SparkPlugProgress::existing() != nullptr,
                  outcome == QLatin1String("InstallUpdateButtonClicked"));
         if (SparkPlugProgress::existing()) QCOMPARE(SparkPlugProgress::existing()->DisplayMode(), 1);
@@ -236,12 +239,12 @@ private Q_SLOTS:
         d->ShowFromObject(sp);
         QVERIFY(!d->initialReleasenotesLoaded());
         Q_EMIT d->hvReleasenotes()->anchorClicked(QUrl(QStringLiteral("https://www.dravelle.com/early")));
-        QTRY_COMPARE(done.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, testwaits::kWorkMs);
         QVERIFY(rec_->openedUrls.isEmpty());
         QVERIFY(d->initialReleasenotesLoaded());
         QVERIFY(d->hvReleasenotes()->toPlainText().contains(QStringLiteral("Faster batches.")));
         QVERIFY(!d->hvReleasenotes()->toPlainText().contains(QStringLiteral("<b>")));
-        QTest::qWait(100);
+        QTest::qWait(100); // for requests of the style sheet or picture, which must not come
         QCOMPARE(server_.requests().filter(QStringLiteral(".png")).size() +
                      server_.requests().filter(".css").size(),
                  0);
@@ -361,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(rec_->relaunches.isEmpty());
 
         QTest::keyClick(w, Qt::Key_Return);
-        QTRY_VERIFY(!SparkPlugProgress::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
         QVERIFY2(rec_->boxes.isEmpty(), qPrintable(rec_->lines().join(QLatin1Char('\n'))));
         QCOMPARE(rec_->lines(),
                  QStringList({"1005 update system initialization started (SparkPlug 1.0b34).",
@@ -393,7 +396,7 @@ private Q_SLOTS:
         SparkPlugProgress* w = install(sp);
         waitUntilReady(w);
         QTest::mouseClick(w->pbCancel(), Qt::LeftButton);
-        QTRY_VERIFY(!SparkPlugProgress::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
         QCOMPARE(readAll(bundle_ + QStringLiteral("/VERSION")), QByteArray("2.0.0"));
         QVERIFY(apptest::quitCodes().isEmpty());
         QVERIFY(main->isVisible());
@@ -410,17 +413,18 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->DisplayMode(), 1);
         // Progress as it comes (the client reports it at its own pace).
-        QTRY_VERIFY(w->lblStatus()->text().endsWith(QStringLiteral(" MB of 10.0 MB")));
+        QTRY_VERIFY_WITH_TIMEOUT(w->lblStatus()->text().endsWith(QStringLiteral(" MB of 10.0 MB")),
+                                 testwaits::kWorkMs);
         QCOMPARE(w->pbProgress()->maximum(), 10 * 1024);
         QVERIFY(w->pbProgress()->value() > 0 && w->pbProgress()->value() <= 1536);
         const QString partial = w->ZipFile();
-        QTRY_VERIFY(QFileInfo(partial).size() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial).size() > 0, testwaits::kWorkMs);
         QSignalSpy cancelled(sp.get(), &SparkPlug::DownloadCancelled);
         QTest::mouseClick(w->pbCancel(), Qt::LeftButton);
         QCOMPARE(cancelled.count(), 1);
-        QTRY_VERIFY(!SparkPlugProgress::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
         QVERIFY(!QFileInfo::exists(partial));
-        QTRY_COMPARE(server_.stalled(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(server_.stalled(), 0, testwaits::kWorkMs);
         QVERIFY(rec_->logged(1005, QStringLiteral("update download cancelled by user.")));
         QVERIFY(rec_->boxes.isEmpty());
         QVERIFY(!rec_->logged(1005, QStringLiteral("update extraction started.")));
@@ -438,13 +442,13 @@ private Q_SLOTS:
         SparkPlugProgress* w =
             install(found({{"DownloadURL", server_.url(QStringLiteral("/slow.zip")).toString()}}));
         w->close();
-        QTRY_VERIFY(!SparkPlugProgress::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
         QVERIFY(rec_->logged(1005, QStringLiteral("update download cancelled by user.")));
         // ...but not an install that waits for its button.
         w = install(offerArchive(updateEntries("2.0.0")));
         waitUntilReady(w);
         QVERIFY(!w->close());
-        QTest::qWait(20);
+        QTest::qWait(20); // for a close that must not come
         QCOMPARE(SparkPlugProgress::existing(), w);
         QCOMPARE(w->DisplayMode(), 3);
     }
@@ -557,9 +561,9 @@ private Q_SLOTS:
         QSignalSpy ends(sp.get(), &SparkPlug::InstallationStarted);
         SparkPlugProgress* w = install(sp);
         const QString attempt = w ? w->TemporaryDirectory() : QString();
-        QTRY_VERIFY(!SparkPlugProgress::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
         limit.reset();
-        QTest::qWait(20);
+        QTest::qWait(20); // for a second line or box, which must not come
         QVERIFY2(rec_->lines().filter(line).size() == 1, qPrintable(rec_->lines().join('\n')));
         QCOMPARE(rec_->boxes, QStringList{box});
         QCOMPARE(ends.count(), 0);
@@ -624,7 +628,7 @@ private Q_SLOTS:
         waitUntilReady(w);
         QTest::mouseClick(w->pbCancel(), Qt::LeftButton);
         // Every answer ends the window: none leaves it waiting.
-        QTRY_VERIFY(!SparkPlugProgress::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
         QFETCH(QString, line);
         QVERIFY2(rec_->lines().contains(line), qPrintable(rec_->lines().join('\n')));
         QCOMPARE(rec_->boxes, box.isEmpty() ? QStringList() : QStringList{box});
@@ -639,7 +643,7 @@ private Q_SLOTS:
                     LocalHttpServer::Response{200, QByteArray(4096, 'z'), {}, 10});
         auto first = found({{"DownloadURL", server_.url(QStringLiteral("/slow.zip")).toString()}});
         SparkPlugProgress* w = install(first);
-        QTRY_COMPARE(server_.stalled(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server_.stalled(), 1, testwaits::kWorkMs);
         // Another offer's Install Update waits while the window downloads for the first.
         auto second = found({{"NewestVersion", "2.1.0"}, {"DownloadURL", "https://www.dravelle.com/u.zip"}});
         SparkPlugDialog::instance()->ShowFromObject(second);
@@ -656,7 +660,7 @@ private Q_SLOTS:
         second->DownloadFailedMethod(QStringLiteral("x"));
         QCOMPARE(SparkPlugProgress::existing(), w);
         QTest::mouseClick(w->pbCancel(), Qt::LeftButton);
-        QTRY_VERIFY(!SparkPlugProgress::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
     }
 
     void screenshots() {
@@ -684,15 +688,16 @@ private Q_SLOTS:
         SparkPlugDialog* d = SparkPlugDialog::instance();
         QSignalSpy done(d, &SparkPlugDialog::releaseNotesDone);
         d->ShowFromObject(sp);
-        QTRY_COMPARE(done.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, testwaits::kWorkMs);
         shoot(d, "update-offer.png");
         QTest::mouseClick(d->pbInstallUpdate(), Qt::LeftButton);
         SparkPlugProgress* w = SparkPlugProgress::existing();
-        QTRY_VERIFY(w->lblStatus()->text().endsWith(QStringLiteral(" MB of 10.0 MB")));
+        QTRY_VERIFY_WITH_TIMEOUT(w->lblStatus()->text().endsWith(QStringLiteral(" MB of 10.0 MB")),
+                                 testwaits::kWorkMs);
         QTest::qWait(400); // the last piece of the stalled body
         shoot(w, "update-progress.png");
         QTest::mouseClick(w->pbCancel(), Qt::LeftButton);
-        QTRY_VERIFY(!SparkPlugProgress::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
 
         auto ready = offerArchive(updateEntries("2.0.0"));
         w = install(ready);

@@ -1,12 +1,12 @@
 // Pictures of the batch-control windows as a user sees them: the output sheet's two halves over a
 // main window, the preferences window and the preset-name dialog.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/batchshots/vantrell_batchshots docs
-#include "app/FileTypes1.h"
 #include "app/MainWindow.h"
-#include "batch/GlobalProperties.h"
 #include "batch/PrefWindow.h"
 #include "batch/StartSheet.h"
 #include "batch/UserPresetWindow.h"
+#include "core/FileTypes1.h"
+#include "core/GlobalProperties.h"
 
 #include <QApplication>
 #include <QCheckBox>

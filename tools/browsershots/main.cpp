@@ -8,7 +8,6 @@
 // KEEP: a folder where the generated photos are kept between runs.
 #include "app/BatchEnd.h"
 #include "app/FileListModel.h"
-#include "app/FileTypes1.h"
 #include "app/MainWindow.h"
 #include "app/MyIKImageBrowserViewMBS.h"
 #include "app/NSToolbarMain.h"
@@ -18,8 +17,9 @@
 #include "app/Vantrell.h"
 #include "batch/BatchHooks.h"
 #include "batch/BatchLinks.h"
-#include "batch/GlobalProperties.h"
 #include "batch/StartSheet.h"
+#include "core/FileTypes1.h"
+#include "core/GlobalProperties.h"
 #include "imaging/Image.h"
 #include "settings/SettingsWindow.h"
 #include "widgets/HUDPopupMenu.h"

@@ -2,7 +2,7 @@
 // window's Edit Cropping and Set Pos buttons on a generated landscape photo (stored sideways with
 // an Orientation tag, as a camera writes it), after a crop has been drawn and the watermark dragged
 // with the mouse. Writes crop-editor.png, watermark-editor.png and watermark-editor-image.png.
-#include "batch/GlobalProperties.h"
+#include "core/GlobalProperties.h"
 #include "editors/CropWindow.h"
 #include "editors/EditorLinks.h"
 #include "editors/WatermarkWindow.h"

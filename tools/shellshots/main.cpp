@@ -1,11 +1,11 @@
 // vantrell_shellshots FOLDER: writes about-panel.png, customize-toolbar.png and quick-look.png.
 #include "app/AboutWindow.h"
 #include "app/CustomizeToolbarDialog.h"
-#include "app/FileTypes1.h"
 #include "app/MainWindow.h"
 #include "app/NSToolbarMain.h"
 #include "app/QuickLookPanel.h"
 #include "app/Vantrell.h"
+#include "core/FileTypes1.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -16,14 +16,17 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -270,6 +273,8 @@ struct Exchange {
     std::unique_ptr<Mapping> pixels;
     ExtraHeader extra;
     bool fallBack = false;
+    QByteArray loader;
+    bool timedOut = false; // the helper missed its deadline and was stopped
 };
 
 QString contained(const QString& why) {
@@ -308,6 +313,7 @@ Exchange exchange(const wire::Request& request) {
         const bool late = io == wire::Io::TimedOut;
         const QString why = h->reap(true);
         pool().done();
+        x.timedOut = late;
         x.error = late ? contained(QStringLiteral("did not finish within %1 s").arg((limitMs + 999) / 1000))
                        : contained(why.isEmpty() ? QStringLiteral("stopped") : why);
         return std::move(x);
@@ -316,10 +322,14 @@ Exchange exchange(const wire::Request& request) {
     QByteArray payload;
     wire::Io io = wire::receiveFrame(h->socket, &payload, nullptr, wire::nowMs() + s.limits.headerMs);
     wire::Reply reply;
-    const bool extra = request.mode == wire::Mode::ExtraHeader;
-    if (io == wire::Io::Ok &&
-        !(extra ? wire::decodeExtraHeaderReply(payload, &reply) : wire::decodeHeaderReply(payload, &reply)))
-        io = wire::Io::Failed;
+    bool decoded = io == wire::Io::Ok;
+    if (decoded && request.mode == wire::Mode::ExtraHeader)
+        decoded = wire::decodeExtraHeaderReply(payload, &reply);
+    else if (decoded && request.mode == wire::Mode::FindLoader)
+        decoded = wire::decodeLoaderReply(payload, &reply);
+    else if (decoded)
+        decoded = wire::decodeHeaderReply(payload, &reply);
+    if (io == wire::Io::Ok && !decoded) io = wire::Io::Failed;
     if (io != wire::Io::Ok) return fail(io, s.limits.headerMs);
     if (!reply.ok || request.mode != wire::Mode::Pixels) {
         pool().giveBack(std::move(h));
@@ -328,6 +338,7 @@ Exchange exchange(const wire::Request& request) {
         x.header = std::move(reply.header);
         x.extra = std::move(reply.extra);
         x.fallBack = reply.fallBack;
+        x.loader = std::move(reply.loader);
         return x;
     }
     x.header = std::move(reply.header);
@@ -484,6 +495,88 @@ std::optional<vips::VImage> openInHelper(const QString& loader, const QString& p
                                                        : lazyImage(x.header, request);
     if (!im) return fail(takeVipsError(kNotDecoded));
     return vips::VImage(im); // steals the reference
+}
+
+namespace {
+
+// A file as it is on disk: a search that ran out of time is not tried again on the same file.
+// The change time too: a program may set the modification time back, never that one.
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    qint64 mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+bool stampOf(const QByteArray& path, FileStamp* stamp) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) return false;
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    *stamp = FileStamp{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+    return true;
+}
+
+// Files whose loader search the helper had to stop, with the reason, under the settings of then.
+class TimedOutSearches {
+public:
+    std::optional<QString> find(const QByteArray& path, const FileStamp& stamp, quint64 generation) {
+        std::lock_guard lock(m_);
+        const auto it = files_.find(path);
+        if (it == files_.end() || it->second.generation != generation || !(it->second.stamp == stamp))
+            return std::nullopt;
+        return it->second.error;
+    }
+    void add(const QByteArray& path, const FileStamp& stamp, quint64 generation, const QString& error) {
+        std::lock_guard lock(m_);
+        if (files_.size() >= kMax) files_.clear(); // a bound, not a cache policy: such files are rare
+        files_[path] = Entry{stamp, generation, error};
+    }
+
+private:
+    static constexpr size_t kMax = 1024;
+    struct Entry {
+        FileStamp stamp;
+        quint64 generation = 0;
+        QString error;
+    };
+    std::mutex m_;
+    std::map<QByteArray, Entry> files_;
+};
+
+TimedOutSearches& timedOutSearches() {
+    static TimedOutSearches* t = new TimedOutSearches; // as the pool: used by threads still ending at exit
+    return *t;
+}
+
+} // namespace
+
+QString findLoaderInHelper(const QString& path, QString* error) {
+    if (insideHelper()) return findLoaderHere(path);
+    wire::Request request;
+    request.mode = wire::Mode::FindLoader;
+    request.path = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const quint64 generation = currentSettings().generation;
+    FileStamp stamp;
+    const bool stamped = stampOf(request.path, &stamp);
+    if (stamped) {
+        if (auto known = timedOutSearches().find(request.path, stamp, generation)) {
+            if (error) *error = *known;
+            return {};
+        }
+    }
+    Exchange x = exchange(request);
+    if (!x.ok) {
+        const QString why = x.error.isEmpty() ? kNotDecoded : x.error;
+        if (x.timedOut && stamped) timedOutSearches().add(request.path, stamp, generation, why);
+        if (error) *error = why;
+        return {};
+    }
+    const QString loader = QString::fromLatin1(x.loader);
+    // The loaders that decode in this process are named by its own sniff only: a file it did not
+    // take (whatever vips' tests say of it) is none of theirs.
+    if (!decodesInHelper(loader)) return {};
+    return loader;
 }
 
 namespace {

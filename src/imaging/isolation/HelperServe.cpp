@@ -1,7 +1,7 @@
-// The decoder helper's side: reads one request at a time, opens the file with the loader the
-// program chose (JPEG 2000 with openjpeg itself), answers with the header and, when asked, the
-// pixels in a shared-memory file. Whatever a decoder does to this process, the program only
-// sees a reply that does not come.
+// The decoder helper's side: reads one request at a time, looks for a file's loader or opens the
+// file with the loader the program chose (JPEG 2000 with openjpeg itself), answers with the
+// loader, the header and, when asked, the pixels in a shared-memory file. Whatever a decoder does
+// to this process, the program only sees a reply that does not come.
 
 #include "imaging/DecodeLimits_p.h"
 #include "imaging/Image.h"
@@ -180,6 +180,13 @@ void serve(int socket, const HelperHooks& hooks) {
         if (hooks.beforeOpen) hooks.beforeOpen(request.path, request.mode == wire::Mode::Pixels);
 
         wire::Reply reply;
+        if (request.mode == wire::Mode::FindLoader) {
+            reply.loader = findLoaderHere(QFile::decodeName(request.path)).toLatin1();
+            reply.ok = true;
+            vips_error_clear();
+            if (!wire::sendFrame(socket, wire::encodeLoaderReply(reply))) return;
+            continue;
+        }
         if (request.mode == wire::Mode::ExtraHeader) {
             auto h = extraHeader(ExtraReader(request.reader), QFile::decodeName(request.path), request.page,
                                  &reply.error, &reply.fallBack);

@@ -27,6 +27,16 @@ bool decodesInHelper(const QString& loader);
 std::optional<vips::VImage> openInHelper(const QString& loader, const QString& path, int page, QString* error,
                                          const LoadOptions& options);
 
+// vips' own search for the file's loader (findLoader's part for every format not decoded in the
+// program), done by a helper: the nickname, empty when no loader takes the file, or when the helper
+// names one of the loaders that decode in the program (only the program's own sniff names those).
+// Empty with *error set when the helper could not finish; a search that ran out of time then fails
+// at once for that file until it changes (or the limits or the helper do), so the scan, thumbnail,
+// popup and batch looking at it in turn wait once. Inside the helper: findLoaderHere.
+QString findLoaderInHelper(const QString& path, QString* error);
+// vips' search in this process, over every loader's test.
+QString findLoaderHere(const QString& path);
+
 // Our own readers (ExtraReaders_p.h) run in the helper as well: their two entries ask these when
 // extraReadersInHelper().
 bool extraReadersInHelper();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,7 +15,7 @@ namespace imaging::detail::wire {
 namespace {
 
 constexpr quint32 kMagic = 0x56444543; // "VDEC"
-constexpr quint32 kVersion = 2;
+constexpr quint32 kVersion = 3;
 // Headers carry profiles and metadata blocks: generous, but a broken peer cannot make us
 // allocate without bound.
 constexpr quint32 kMaxFrame = 256u << 20;
@@ -267,7 +268,7 @@ bool decodeRequest(const QByteArray& frame, Request* r) {
     r->atLeastHeight = rd.get<qint32>();
     r->loader = rd.bytes();
     r->path = rd.bytes();
-    return rd.done() && mode >= quint8(Mode::Header) && mode <= quint8(Mode::ExtraHeader) &&
+    return rd.done() && mode >= quint8(Mode::Header) && mode <= quint8(Mode::FindLoader) &&
            !r->path.isEmpty();
 }
 
@@ -339,6 +340,26 @@ bool decodeExtraHeaderReply(const QByteArray& frame, Reply* r) {
         h.orientation = rd.get<qint32>();
         h.icc = rd.bytes();
     }
+    return rd.done();
+}
+
+QByteArray encodeLoaderReply(const Reply& r) {
+    Writer w;
+    putStart(w);
+    putStatus(w, r);
+    w.bytes(r.loader);
+    return w.take();
+}
+
+bool decodeLoaderReply(const QByteArray& frame, Reply* r) {
+    Reader rd(frame);
+    if (!getStart(rd) || !getStatus(rd, r)) return false;
+    r->loader = rd.bytes();
+    // A nickname: a short word of letters, digits and "_".
+    if (r->loader.size() > 64) return false;
+    for (char c : std::as_const(r->loader))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
     return rd.done();
 }
 

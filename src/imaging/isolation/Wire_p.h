@@ -17,8 +17,9 @@
 namespace imaging::detail::wire {
 
 // Header: a vips header. Pixels: a vips header, then the pixels. ExtraHeader: what one of our
-// own readers (ExtraReaders_p.h) reports before decoding.
-enum class Mode : quint8 { Header = 1, Pixels = 2, ExtraHeader = 3 };
+// own readers (ExtraReaders_p.h) reports before decoding. FindLoader: the loader vips' own search
+// picks for the file (its nickname, empty when none).
+enum class Mode : quint8 { Header = 1, Pixels = 2, ExtraHeader = 3, FindLoader = 4 };
 
 struct Request {
     Mode mode = Mode::Header;
@@ -64,6 +65,7 @@ struct Reply {
     quint64 bytes = 0; // pixel replies: the size of the shared memory
     ExtraHeader extra; // our own readers' header replies
     bool fallBack = false;
+    QByteArray loader; // loader replies: a vips nickname, empty when no loader takes the file
 };
 
 QByteArray encodeRequest(const Request& r);
@@ -74,6 +76,8 @@ QByteArray encodePixelReply(const Reply& r);
 bool decodePixelReply(const QByteArray& frame, Reply* r);
 QByteArray encodeExtraHeaderReply(const Reply& r);
 bool decodeExtraHeaderReply(const QByteArray& frame, Reply* r);
+QByteArray encodeLoaderReply(const Reply& r);
+bool decodeLoaderReply(const QByteArray& frame, Reply* r);
 
 // The header of an uncoded image, with every field of a kind that survives the trip.
 Header headerOf(VipsImage* image);

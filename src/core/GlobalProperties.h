@@ -5,7 +5,7 @@
 // value is mirrored here on every change so the engine never touches a widget.
 // Everything not marked "shared" is used on the GUI thread only.
 
-#include "engine/EngineSettings.h"
+#include "core/LevelsRanges.h"
 #include "imaging/Image.h"
 
 #include <QDateTime>
@@ -49,8 +49,8 @@ QString outputFolder();
 void setOutputFolder(const QString& path);
 
 // The twelve levels range values (shared, locked).
-engine::LevelsRanges levels();
-void setLevels(const engine::LevelsRanges& ranges);
+LevelsRanges levels();
+void setLevels(const LevelsRanges& ranges);
 
 // Mirror of the settings window's original-date picker (shared, locked).
 QDateTime dateValue();
@@ -58,6 +58,7 @@ void setDateValue(const QDateTime& value);
 
 // GUI thread only.
 inline QStringList bestanden;
+// The batch's engine (encoderEngine::batchAlive() tells whether its thread still runs).
 inline std::shared_ptr<encoderEngine> encoder;
 inline int mouseposX = 0, mouseposY = 0;
 inline int cacheud = 0;
@@ -71,12 +72,5 @@ inline int croprecX = 0, croprecY = 0, croprecwidth = 0, croprecheight = 0;
 inline std::shared_ptr<imaging::LevelsEffect> hg;
 inline imaging::Image HistpreviewImage;
 inline imaging::Image Histimg;
-
-// True from an engine's start until its thread has finished (not merely until isConverting
-// clears): while true no second engine may start and no file-list entry may be removed.
-bool engineAlive();
-// Cancels the batch, if one runs, and returns once its thread has ended: the files in work are
-// finished first. For the program's end, before the state and libraries the engine uses go.
-void endEngine();
 
 } // namespace GlobalProperties

@@ -1,4 +1,4 @@
-#include "app/AppIcon.h"
+#include "widgets/AppIcon.h"
 
 #include "widgets/BundleResources.h"
 

@@ -1,6 +1,4 @@
-#include "batch/GlobalProperties.h"
-
-#include "engine/encoderEngine.h"
+#include "core/GlobalProperties.h"
 
 #include <mutex>
 
@@ -9,7 +7,7 @@ namespace GlobalProperties {
 namespace {
 std::mutex gMutex;
 QString gProgressText, gProgresstext2, gOpeninFinderFile, gOutputFolder;
-engine::LevelsRanges gLevels;
+LevelsRanges gLevels;
 QDateTime gDateValue = QDateTime::currentDateTime();
 
 QString get(const QString& v) {
@@ -37,11 +35,11 @@ bool setOpeninFinderFileIfEmpty(const QString& path) {
 QString outputFolder() { return get(gOutputFolder); }
 void setOutputFolder(const QString& path) { set(gOutputFolder, path); }
 
-engine::LevelsRanges levels() {
+LevelsRanges levels() {
     std::lock_guard lock(gMutex);
     return gLevels;
 }
-void setLevels(const engine::LevelsRanges& ranges) {
+void setLevels(const LevelsRanges& ranges) {
     std::lock_guard lock(gMutex);
     gLevels = ranges;
 }
@@ -53,16 +51,6 @@ QDateTime dateValue() {
 void setDateValue(const QDateTime& value) {
     std::lock_guard lock(gMutex);
     gDateValue = value;
-}
-
-// isRunning() holds from the moment start() returns; the engine's own flag only once its thread
-// has begun to run, which may be later.
-bool engineAlive() { return encoder && (encoder->isRunning() || encoder->isAlive()); }
-
-void endEngine() {
-    if (!encoder) return;
-    cancelProcess = true;
-    encoder->wait();
 }
 
 } // namespace GlobalProperties

@@ -1,4 +1,4 @@
-#include "app/DesignedLayout.h"
+#include "widgets/DesignedLayout.h"
 
 void DesignedLayout::place(QWidget* widget, QRect designRect, int locks) {
     placed_.push_back({widget, designRect, locks});

@@ -1,6 +1,6 @@
-#include "app/FileList.h"
+#include "core/FileList.h"
 
-#include "app/Translations.h"
+#include "core/Translations.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "app/FileTypes1.h"
+#include "core/FileTypes1.h"
 
 #include <QFileInfo>
 

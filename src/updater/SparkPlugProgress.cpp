@@ -334,6 +334,8 @@ void SparkPlugProgress::downloadFinished() {
     downloadReadyRead();
     download_ = nullptr;
     reply->deleteLater();
+    // What is still buffered may not fit either: a short file would pass for a bad signature.
+    if (zip_.isOpen() && !zip_.flush()) writeFailed_ = true;
     zip_.close();
     auto check = CalledFrom;
     const QUrl refused = updater::refusedAddress(reply);

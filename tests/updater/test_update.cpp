@@ -18,6 +18,7 @@
 #include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -498,6 +499,10 @@ private Q_SLOTS:
             << QStringLiteral("1003 update download failed. Socket error code %1.")
                    .arg(int(QNetworkReply::RemoteHostClosedError))
             << downloadBox;
+        QTest::newRow("Temporary folder full while downloading")
+            << "full download"
+            << "1003 update download failed. The update could not be written to the Temporary folder."
+            << downloadBox;
         // A file-size limit refuses the program's last megabytes as a full Temporary folder does;
         // the disk writer only warns ("Write failed") and would pad the file with zeros.
         QTest::newRow("Temporary folder full while unpacking")
@@ -543,6 +548,12 @@ private Q_SLOTS:
             const QByteArray whole = readAll(dir_.path() + QStringLiteral("/served.zip"));
             server_.set(QStringLiteral("/files/update.zip"),
                         LocalHttpServer::Response{200, whole, {}, -1, whole.size() / 2});
+        } else if (what == QLatin1String("full download")) {
+            // An archive that does not shrink, larger than the limit.
+            QByteArray noise(512 << 10, Qt::Uninitialized);
+            QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+            sp = offerArchive(updateEntries("2.0.0") << zipFile(QStringLiteral("Vantrell.app/noise"), noise));
+            limit.emplace(128 << 10);
         } else if (what == QLatin1String("full")) {
             // 16 MiB of zeros: a few KiB to download, more than the limit to unpack.
             sp = offerArchive(updateEntries("2.0.0") << ZipEntry{QStringLiteral("Vantrell.app/libbig.so"),

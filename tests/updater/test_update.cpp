@@ -714,6 +714,20 @@ private Q_SLOTS:
         w = install(ready);
         waitUntilReady(w);
         shoot(w, "update-ready.png");
+        delete w;
+
+        // Notes nested too deep for the window to lay out at once: shown as their text.
+        QByteArray nested;
+        for (int i = 0; i < 22; ++i)
+            nested += "<table border=1><tr><td>";
+        nested += "Vantrell 2.0.0: faster batches, camera RAW files, a watermark placed by dragging.";
+        server_.set(QStringLiteral("/nested"), nested);
+        delete SparkPlugDialog::existing();
+        d = SparkPlugDialog::instance();
+        QSignalSpy nestedDone(d, &SparkPlugDialog::releaseNotesDone);
+        d->ShowFromObject(found({{"ReleasenotesURL", server_.url(QStringLiteral("/nested")).toString()}}));
+        QTRY_COMPARE_WITH_TIMEOUT(nestedDone.count(), 1, testwaits::kWorkMs);
+        shoot(d, "update-offer-notes-as-text.png");
     }
 
 public Q_SLOTS:

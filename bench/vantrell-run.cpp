@@ -7,7 +7,8 @@
 // --decode-limit SECONDS: how long the decoder helper may look for a file's loader or read its
 // header, and take for its pixels before the allowance per megapixel (default 20 and 30).
 // Prints "ok<TAB>SOURCE<TAB>OUTPUT" or "failed<TAB>SOURCE<TAB>REASON" per source, then
-// "converted N, failed M". Exit 0 when the run ended, 2 for a bad argument.
+// "converted N, failed M". Exit 0 when the run ended, 2 for a bad argument. Every printed text
+// is one line: a control character in it is escaped (printable()).
 
 #include "core/FileList.h"
 #include "core/FolderScan.h"
@@ -24,14 +25,38 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include <malloc.h>
 
 namespace {
 
+// A text as printed: a backslash as "\\", tab, line feed and carriage return as "\t", "\n" and
+// "\r", any other control character as "\x" and two hexadecimal digits of its code, a line or
+// paragraph separator as "\u2028" or "\u2029". Everything else as it stands.
+QString printable(const QString& text) {
+    static const std::pair<char16_t, const char*> kNamed[] = {{u'\\', "\\\\"},        {u'\t', "\\t"},
+                                                              {u'\n', "\\n"},         {u'\r', "\\r"},
+                                                              {u'\u2028', "\\u2028"}, {u'\u2029', "\\u2029"}};
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                        [c](const auto& n) { return n.first == c.unicode(); });
+        if (named != std::end(kNamed))
+            out += QLatin1String(named->second);
+        else if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 int usage(const QString& message) {
     QTextStream err(stderr);
-    err << "vantrell-run: " << message << "\n"
+    err << "vantrell-run: " << printable(message) << "\n"
         << "usage: vantrell-run [--settings FILE] [--set NAME=VALUE]... [--trash] [--keep-dates]\n"
         << "                    [--date \"YYYY-MM-DD HH:MM:SS\"] [--levels NAME=VALUE[,NAME=VALUE...]]\n"
         << "                    [--jobs N] [--decode-limit SECONDS] --out DIR SOURCE...\n";
@@ -228,14 +253,13 @@ int main(int argc, char** argv) {
     for (const auto& o : outcomes) {
         if (o.ok) {
             ++converted;
-            out << "ok\t" << o.source << "\t" << o.output << "\n";
+            out << "ok\t" << printable(o.source) << "\t" << printable(o.output) << "\n";
             // Steps left out for the file (a missing watermark, an impossible size) go to stderr.
-            if (!o.reason.isEmpty()) QTextStream(stderr) << "note: " << o.source << ": " << o.reason << "\n";
+            if (!o.reason.isEmpty())
+                QTextStream(stderr) << "note: " << printable(o.source) << ": " << printable(o.reason) << "\n";
         } else {
             ++failed;
-            QString reason = o.reason;
-            reason.replace('\n', ' ').replace('\t', ' ');
-            out << "failed\t" << o.source << "\t" << reason << "\n";
+            out << "failed\t" << printable(o.source) << "\t" << printable(o.reason) << "\n";
         }
     }
     out << "converted " << converted << ", failed " << failed << "\n";

@@ -283,6 +283,37 @@ void MainWindow::setHeight(int height) {
     resize(geometry().width(), height + chromeHeight());
 }
 
+void MainWindow::fitToScreens() {
+    const QRect frame = frameGeometry();
+    const QScreen* screen = nullptr;
+    qint64 most = 0;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect shared = s->availableGeometry().intersected(frame);
+        const qint64 area = qint64(shared.width()) * shared.height();
+        if (area > most) {
+            most = area;
+            screen = s;
+        }
+    }
+    const bool onAScreen = screen != nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    // The window manager's frame counts against the screen too; before the window was first
+    // shown it is not known, and a title bar and borders are allowed for.
+    QSize decoration = frame.size() - geometry().size();
+    if (decoration.isEmpty()) decoration = QSize(16, 48);
+    const QSize fitted = geometry().size().boundedTo(avail.size() - decoration).expandedTo(minimumSize());
+    resize(fitted);
+    QRect placed(frame.topLeft(), fitted + decoration);
+    if (!onAScreen) placed.moveCenter(avail.center());
+    placed.moveLeft(
+        std::clamp(placed.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - placed.width())));
+    placed.moveTop(
+        std::clamp(placed.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - placed.height())));
+    move(placed.topLeft());
+}
+
 // Handlers ---------------------------------------------------------------------------------
 
 void MainWindow::ZoomSlider_ValueChanged() {

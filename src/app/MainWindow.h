@@ -80,6 +80,10 @@ public:
     void setTop(int top) override;
     void setWidth(int width) override;
     void setHeight(int height) override;
+    // Keeps a restored frame on the screens present: the window goes on the screen that holds
+    // most of it, no larger than that screen's available area and wholly on it; a frame on no
+    // screen (a monitor unplugged) is centred on the primary screen.
+    void fitToScreens() override;
 
     // Selected rows of the browser in ascending order; empty without a browser.
     QVector<int> selectionIndexes() const;

@@ -38,6 +38,8 @@ public:
     virtual void setTop(int top) = 0;
     virtual void setWidth(int width) = 0;
     virtual void setHeight(int height) = 0;
+    // Keeps a restored frame on the screens present.
+    virtual void fitToScreens() = 0;
 
 protected:
     MainWindowLink() = default;

@@ -16,6 +16,8 @@ bool Preferences_Load() {
         if (p->Width) window->setWidth(*p->Width);
         if (p->Top) window->setTop(*p->Top);
         if (p->Left) window->setLeft(*p->Left);
+        // A stored frame is only a wish: a monitor may be gone, the file edited.
+        window->fitToScreens();
     }
     PrefWindow* prefs = PrefWindow::instance();
     prefs->PrefSoundWhenFinished->setChecked(p->PrefSoundWhenFinished);

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -109,6 +111,26 @@ bool folderIgnoresCase(const QString& folder) {
     return QFileInfo::exists(fi.dir().filePath(swapped));
 }
 
+// Makes the sub-folder inside the base folder when it is missing and checks, without following
+// it, that what stands there is a folder: a symbolic link would take the outputs outside the
+// chosen folder. Empty when it is fine; a folder that cannot be made shows up as a failed write
+// later, with the writer's reason.
+QString enterSubFolder(const QString& baseFolder, const QString& sub) {
+    const int base = ::open(QFile::encodeName(baseFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (base < 0) return {};
+    const QByteArray name = QFile::encodeName(sub);
+    ::mkdirat(base, name.constData(), 0777);
+    struct stat st {};
+    const bool found = ::fstatat(base, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(base);
+    const QString shown = QDir::toNativeSeparators(QDir(baseFolder).filePath(sub));
+    if (found && S_ISLNK(st.st_mode))
+        return QStringLiteral("the sub-folder “%1” is a symbolic link; outputs are not written through links")
+            .arg(shown);
+    if (found && !S_ISDIR(st.st_mode)) return QStringLiteral("“%1” is not a folder").arg(shown);
+    return {};
+}
+
 } // namespace
 
 bool OutputNameClaims::tryClaim(const QString& path) {
@@ -138,8 +160,7 @@ NamingResult CreateOutputFile(const EngineSettings& s, const QString& outputFold
     const QString sub = cleanFolderName(s.DestinationFolderName);
     if (!sub.isEmpty()) {
         target = QDir(baseFolder).filePath(sub);
-        // A failure shows up as a failed write later, with the writer's reason.
-        QDir().mkpath(target);
+        if (const QString why = enterSubFolder(baseFolder, sub); !why.isEmpty()) return {{}, why};
     }
 
     // Free: no file of that name, or one that overwriting may replace (never the source, never

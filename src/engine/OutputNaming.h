@@ -52,10 +52,12 @@ private:
 };
 
 // The output file for source with extension (leading "."). The base folder is the source's
-// folder or outputFolder; the sub-folder is created when missing. An existing file is replaced
-// only with overwriting on and never when it is the source itself; otherwise base + "_1", "_2",
-// ... + extension, the first name that is free. With claims, a name claimed there counts as
-// taken and never replaceable, and the result is claimed before it is returned.
+// folder or outputFolder; the sub-folder is created when missing, and one that is a symbolic
+// link (or no folder) fails the file with that reason, so no output leaves the chosen folder.
+// An existing file is replaced only with overwriting on and never when it is the source itself;
+// otherwise base + "_1", "_2", ... + extension, the first name that is free. With claims, a
+// name claimed there counts as taken and never replaceable, and the result is claimed before it
+// is returned.
 NamingResult CreateOutputFile(const EngineSettings& s, const QString& outputFolder, const QString& sourcePath,
                               const QString& extension, OutputNameClaims* claims = nullptr);
 

@@ -25,9 +25,22 @@ QString systemError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// Temporary names: "." + the final name (cut to 96) + ".vantrell-" + base 36 + ".part".
+// Temporary names: "." + the final name (cut to 96 bytes) + ".vantrell-" + base 36 + ".part",
+// at most 125 bytes: within NAME_MAX whatever the final name's length.
 constexpr char kMarker[] = ".vantrell-";
 constexpr char kSuffix[] = ".part";
+constexpr qsizetype kNameBytes = 96;
+
+// The name's bytes cut to at most kNameBytes, never inside a UTF-8 character.
+QByteArray cutName(const QString& name) {
+    QByteArray bytes = QFile::encodeName(name);
+    if (bytes.size() <= kNameBytes) return bytes;
+    qsizetype cut = kNameBytes;
+    while (cut > 0 && (uchar(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    bytes.truncate(cut);
+    return bytes;
+}
 
 bool isTemporaryName(const char* name) {
     const size_t n = std::strlen(name);
@@ -82,15 +95,15 @@ void clearLeftovers(const QString& folder) {
     ::closedir(dir);
 }
 
-// A new temporary file under path, open and locked; -1 with errno set when none was made
-// (EEXIST: the name is taken). Where the file system allows, the file is made unnamed, locked,
-// then given its name, so a clearing in another program never sees it unlocked.
-int createLocked(const QString& folder, const QByteArray& path) {
-    const int unnamed = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+// A new temporary file called name in the open folder dirFd, open and locked; -1 with errno set
+// when none was made (EEXIST: the name is taken). Where the file system allows, the file is made
+// unnamed, locked, then given its name, so a clearing in another program never sees it unlocked.
+int createLocked(int dirFd, const QByteArray& name) {
+    const int unnamed = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (unnamed >= 0) {
         ::flock(unnamed, LOCK_EX | LOCK_NB);
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, self.constData(), dirFd, name.constData(), AT_SYMLINK_FOLLOW) == 0)
             return unnamed;
         const int code = errno;
         ::close(unnamed);
@@ -101,9 +114,14 @@ int createLocked(const QString& folder, const QByteArray& path) {
         // Otherwise (no /proc to link through, say) it is made by name.
     }
     // O_EXCL: never reuse or follow an existing name; mode 0666 leaves the rest to the umask.
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
     return fd;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -133,24 +151,35 @@ bool AtomicFile::create(QString* error) {
 
     const std::lock_guard guard(creationMutex());
     clearLeftovers(folder);
+    // The folder is held from here to the rename: the output lands in the folder the temporary
+    // file was made in, whatever its path comes to name meanwhile.
+    folderFd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0)
+        return fail(QStringLiteral("Cannot write into the folder “%1”: %2.")
+                        .arg(folderForMessage(final_), systemError(errno)));
+    finalName_ = QFile::encodeName(info.fileName());
     // Hidden, and short enough for NAME_MAX whatever the final name's length.
-    const QString stem = QStringLiteral(".") + info.fileName().left(96) + QLatin1String(kMarker);
+    const QByteArray stem = "." + cutName(info.fileName()) + kMarker;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const QString candidate =
-            folder + QLatin1Char('/') + stem +
-            QString::number(QRandomGenerator::global()->generate64() & 0xffffffffffull, 36) +
-            QLatin1String(kSuffix);
+        const QByteArray name =
+            stem + QByteArray::number(QRandomGenerator::global()->generate64() & 0xffffffffffull, 36) +
+            kSuffix;
         // The lock is held until commit or discard: a file nobody holds was left by a run that died.
-        const int fd = createLocked(folder, QFile::encodeName(candidate));
+        const int fd = createLocked(folderFd_, name);
         if (fd >= 0) {
             lock_ = fd;
-            temp_ = candidate;
+            tempName_ = name;
+            temp_ = folder + QLatin1Char('/') + QFile::decodeName(name);
             return true;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            const int code = errno;
+            discard();
             return fail(QStringLiteral("Cannot write into the folder “%1”: %2.")
-                            .arg(folderForMessage(final_), systemError(errno)));
+                            .arg(folderForMessage(final_), systemError(code)));
+        }
     }
+    discard();
     return fail(
         QStringLiteral("Cannot make a temporary file in the folder “%1”.").arg(folderForMessage(final_)));
 }
@@ -160,12 +189,25 @@ bool AtomicFile::commit(QString* error) {
         if (error) *error = QStringLiteral("Internal error: nothing to commit.");
         return false;
     }
-    const QByteArray tempNative = QFile::encodeName(temp_);
-    const QByteArray finalNative = QFile::encodeName(final_);
+    // The writers filled the file through its path: that path must still lead to the file made
+    // in the held folder, or what they wrote went elsewhere (the folder was swapped for a link).
+    struct stat held {
+    }, named{}, reached{};
+    if (::fstat(lock_, &held) != 0 ||
+        ::fstatat(folderFd_, tempName_.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::stat(QFile::encodeName(temp_).constData(), &reached) != 0 || !sameFile(held, named) ||
+        !sameFile(held, reached)) {
+        discard();
+        if (error)
+            *error = QStringLiteral("Cannot write “%1”: its folder was replaced while it was written.")
+                         .arg(QDir::toNativeSeparators(final_));
+        return false;
+    }
     struct stat existing {};
-    if (::stat(finalNative.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
-        ::chmod(tempNative.constData(), existing.st_mode & 07777);
-    if (::rename(tempNative.constData(), finalNative.constData()) != 0) {
+    if (::fstatat(folderFd_, finalName_.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode))
+        ::fchmod(lock_, existing.st_mode & 07777);
+    if (::renameat(folderFd_, tempName_.constData(), folderFd_, finalName_.constData()) != 0) {
         const int code = errno;
         discard();
         if (error)
@@ -174,16 +216,30 @@ bool AtomicFile::commit(QString* error) {
         return false;
     }
     temp_.clear();
+    tempName_.clear();
     ::close(lock_);
     lock_ = -1;
+    ::close(folderFd_);
+    folderFd_ = -1;
     return true;
 }
 
 void AtomicFile::discard() {
-    if (!temp_.isEmpty()) ::unlink(QFile::encodeName(temp_).constData());
+    if (!tempName_.isEmpty() && folderFd_ >= 0) {
+        // Only the file this writer made: its name may have been taken over meanwhile.
+        struct stat held {
+        }, named{};
+        if (::fstat(lock_, &held) == 0 &&
+            ::fstatat(folderFd_, tempName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(held, named))
+            ::unlinkat(folderFd_, tempName_.constData(), 0);
+    }
     temp_.clear();
+    tempName_.clear();
     if (lock_ >= 0) ::close(lock_);
     lock_ = -1;
+    if (folderFd_ >= 0) ::close(folderFd_);
+    folderFd_ = -1;
 }
 
 } // namespace imaging::detail

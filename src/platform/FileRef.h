@@ -63,4 +63,11 @@ private:
     QString path_;
 };
 
+// Removes path and, when it is a folder, everything in it, however deep: the tree is walked by
+// descriptor (openat/unlinkat, one folder open at a time), never through a path, so no length
+// limit applies and no symbolic link is followed (a link is removed itself). Folders on another
+// file system are left alone. True when path is gone afterwards (also when it never existed).
+// Any thread; meant for the program's own private folders.
+bool removeTree(const QString& path);
+
 } // namespace platform

@@ -38,11 +38,29 @@ FileRef Trash() {
     return data.isEmpty() ? FileRef() : FileRef(data + QStringLiteral("/Trash"));
 }
 
+namespace {
+
+// Removed by descriptor at exit: an unpacked update may hold folders deeper than a path can
+// name, which a removal by path would leave behind.
+struct TemporaryFolder {
+    QString path;
+    TemporaryFolder() {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vantrell-XXXXXX"));
+        dir.setAutoRemove(false);
+        if (dir.isValid()) path = dir.path();
+    }
+    ~TemporaryFolder() {
+        if (!path.isEmpty()) removeTree(path);
+    }
+};
+
+} // namespace
+
 FileRef Temporary() {
     // Created on first use, thread-safe by the rules of function statics; destroyed (and emptied)
     // at normal process exit.
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vantrell-XXXXXX"));
-    return dir.isValid() ? FileRef(dir.path()) : FileRef();
+    static const TemporaryFolder folder;
+    return folder.path.isEmpty() ? FileRef() : FileRef(folder.path);
 }
 
 } // namespace platform::SpecialFolder

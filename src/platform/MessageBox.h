@@ -3,10 +3,16 @@
 // never block on a modal window. Callable from any thread: off the GUI thread the call waits
 // until the GUI thread has shown and closed the box, so never call it from a thread that the GUI
 // thread is waiting for. Without a QApplication (widgets) the text goes to the warning log.
+//
+// Every box fits its screen: a text too long for it scrolls inside the box, and the buttons stay
+// on the screen.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
+
+class QWidget;
 
 namespace platform {
 
@@ -17,5 +23,25 @@ void MsgBox(const QString& text);
 // Replaces the box; an empty hook restores the real one. Returns the previous hook.
 // Set it before other threads may show messages.
 MessageBoxHook setMessageBoxHook(MessageBoxHook hook);
+
+// The alert behind MsgBox and the program's other alerts: an optional bold headline over the
+// text (both plain text, shown as written) and buttons, laid out in the platform's order by role.
+struct AlertButton {
+    enum Role { Accept, Reject, Action };
+    QString text;
+    Role role = Accept;
+};
+struct AlertSpec {
+    QString title;    // the window title; empty: the application's display name
+    QString headline; // empty: none
+    QString text;
+    bool informationIcon = false;
+    QList<AlertButton> buttons; // empty: one "OK"
+    int defaultButton = 0;      // pressed by Return
+    int escapeButton = 0;       // pressed by Escape and by closing the box
+};
+// Shows the alert modally over parent (or the active window) and waits; the index of the pressed
+// button. GUI thread only.
+int showAlert(const AlertSpec& spec, QWidget* parent = nullptr);
 
 } // namespace platform

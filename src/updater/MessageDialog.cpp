@@ -1,9 +1,6 @@
 #include "updater/MessageDialog.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTextDocument>
+#include "platform/MessageBox.h"
 
 namespace updater {
 
@@ -13,26 +10,28 @@ MessageDialogHook gHook;
 
 DialogButton showMessageDialog(const MessageDialogSpec& spec) {
     if (gHook) return gHook(spec);
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setIcon(QMessageBox::Information);
-    // The texts come from the feed: escaped, so markup in them shows as written and loads nothing.
-    box.setTextFormat(Qt::RichText);
-    box.setText(QStringLiteral("<b>%1</b>").arg(spec.message.toHtmlEscaped()));
-    box.setInformativeText(Qt::convertFromPlainText(spec.explanation));
-    QPushButton* alternate = spec.alternateButton.isEmpty()
-                                 ? nullptr
-                                 : box.addButton(spec.alternateButton, QMessageBox::ActionRole);
-    QPushButton* cancel =
-        spec.cancelButton.isEmpty() ? nullptr : box.addButton(spec.cancelButton, QMessageBox::RejectRole);
-    QPushButton* action = box.addButton(spec.actionButton, QMessageBox::AcceptRole);
-    box.setDefaultButton(action);
-    box.setEscapeButton(cancel ? static_cast<QAbstractButton*>(cancel) : action);
-    box.exec();
-    QAbstractButton* pressed = box.clickedButton();
-    if (alternate && pressed == alternate) return DialogButton::Alternate;
-    if (cancel && pressed == cancel) return DialogButton::Cancel;
-    return DialogButton::Action;
+    // The texts come from the feed: shown as plain text, so markup in them shows as written and
+    // loads nothing; a long one scrolls inside the box.
+    platform::AlertSpec alert;
+    alert.headline = spec.message;
+    alert.text = spec.explanation;
+    alert.informationIcon = true;
+    QList<DialogButton> answers;
+    if (!spec.alternateButton.isEmpty()) {
+        alert.buttons.append({spec.alternateButton, platform::AlertButton::Action});
+        answers.append(DialogButton::Alternate);
+    }
+    if (!spec.cancelButton.isEmpty()) {
+        alert.buttons.append({spec.cancelButton, platform::AlertButton::Reject});
+        answers.append(DialogButton::Cancel);
+    }
+    alert.buttons.append({spec.actionButton, platform::AlertButton::Accept});
+    answers.append(DialogButton::Action);
+    alert.defaultButton = int(answers.size()) - 1;
+    // Escape is the cancel button when there is one, else the default one.
+    alert.escapeButton =
+        spec.cancelButton.isEmpty() ? alert.defaultButton : int(answers.indexOf(DialogButton::Cancel));
+    return answers.value(platform::showAlert(alert), DialogButton::Action);
 }
 
 MessageDialogHook setMessageDialogHook(MessageDialogHook hook) {

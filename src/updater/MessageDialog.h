@@ -19,7 +19,8 @@ struct MessageDialogSpec {
 
 enum class DialogButton { Action, Cancel, Alternate };
 
-// Shows the alert and answers with the pressed button; closing it otherwise counts as Action.
+// Shows the alert and answers with the pressed button; Escape and closing the box press the cancel
+// button when there is one, else the default one. A long text scrolls inside the box.
 DialogButton showMessageDialog(const MessageDialogSpec& spec);
 
 using MessageDialogHook = std::function<DialogButton(const MessageDialogSpec&)>;

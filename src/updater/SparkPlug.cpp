@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 using updater::kLogFailure;
 using updater::kLogProgress;
@@ -27,6 +28,8 @@ std::shared_ptr<SparkPlug> SparkPlug::create() {
 SparkPlug::SparkPlug() {
     Log(kLogProgress, QStringLiteral("update system initialization started (SparkPlug 1.0b34)."));
     net_ = new QNetworkAccessManager(this);
+    feedReader_ = new QFutureWatcher<updater::FeedResult>(this);
+    connect(feedReader_, &QFutureWatcherBase::finished, this, &SparkPlug::feedRead);
     LoadSparkPlugPreferences();
     ApplicationIcon = AppIcon::image(64);
     Log(kLogProgress, QStringLiteral("update system initialization completed."));
@@ -54,10 +57,27 @@ void SparkPlug::CheckForUpdates() {
             CheckFailedMethod(reason);
         });
     } else {
+        feedTooLarge_ = false;
         reply_ = updater::get(net_, url);
+        // A feed that says it is too large is not read at all; one that does not say stops as
+        // soon as it passes the limit.
+        connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+            if (reply_ && reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kFeedLimit) {
+                feedTooLarge_ = true;
+                reply_->abort();
+            }
+        });
+        connect(reply_, &QNetworkReply::readyRead, this, &SparkPlug::feedReadyRead);
         connect(reply_, &QNetworkReply::finished, this, &SparkPlug::feedFinished);
     }
     Q_EMIT CheckStarted();
+}
+
+void SparkPlug::feedReadyRead() {
+    if (reply_ && reply_->bytesAvailable() > kFeedLimit) {
+        feedTooLarge_ = true;
+        reply_->abort();
+    }
 }
 
 void SparkPlug::feedFinished() {
@@ -67,7 +87,11 @@ void SparkPlug::feedFinished() {
     reply->deleteLater();
     auto keep = std::move(inFlight_);
     const QUrl refused = updater::refusedAddress(reply);
-    if (!refused.isEmpty()) {
+    if (feedTooLarge_) {
+        const QString reason = QStringLiteral("The update feed is larger than %1 MiB.").arg(kFeedLimit >> 20);
+        Log(kLogFailure, QStringLiteral("update check failed. ") + reason);
+        CheckFailedMethod(reason);
+    } else if (!refused.isEmpty()) {
         const QString reason = updater::refusedAddressReason(refused);
         Log(kLogFailure, QStringLiteral("update check failed. ") + reason);
         CheckFailedMethod(reason);
@@ -85,9 +109,17 @@ void SparkPlug::Event_Error(int code) {
 }
 
 void SparkPlug::Event_PageReceived(const QByteArray& content) {
+    // Read off the GUI thread: a feed of many blocks takes its time. The check stays alive until
+    // it has been read.
+    inFlight_ = shared_from_this();
     const updater::Environment& env = updater::environment();
-    const updater::FeedResult feed = updater::readAppCast(content, updater::applicationName(),
-                                                          env.majorVersion, env.minorVersion, env.bugVersion);
+    feedReader_->setFuture(QtConcurrent::run(&updater::readAppCast, content, updater::applicationName(),
+                                             env.majorVersion, env.minorVersion, env.bugVersion));
+}
+
+void SparkPlug::feedRead() {
+    auto keep = std::move(inFlight_);
+    const updater::FeedResult feed = feedReader_->result();
     ApplicationInfo = feed.applicationInfo;
     if (!feed.ok) {
         Log(kLogFailure, QStringLiteral("update check failed. ") + feed.reason);

@@ -12,6 +12,7 @@
 #include "updater/AppCast.h"
 #include "updater/UpdaterPreferences.h"
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,9 @@ public:
     static std::shared_ptr<SparkPlug> create();
     ~SparkPlug() override;
 
+    // A feed larger than this fails the check unread.
+    static constexpr qint64 kFeedLimit = qint64(4) << 20;
+
     QString AppCastURL;
     updater::Info ApplicationInfo;
     bool SilentMode = false;
@@ -38,7 +42,8 @@ public:
     updater::Preferences SparkPlugPreferences;
     bool RequireUpdateInstall = false;
 
-    // Sends the feed request; the answer arrives later. Shows the progress window unless silent.
+    // Sends the feed request; the answer arrives later and is read off the GUI thread. Shows the
+    // progress window unless silent.
     void CheckForUpdates();
 
     // Outcomes, each logging, telling the user and closing the progress window as its step asks.
@@ -101,10 +106,14 @@ private:
     void CompareVersionsAndDisplayResult();
     void DisplayNotification(const QString& title, const QString& message, const QString& url);
     void CheckFailedMethod(const QString& reason);
+    void feedReadyRead();
     void feedFinished();
+    void feedRead();
 
     QNetworkAccessManager* net_ = nullptr;
     QPointer<QNetworkReply> reply_;
+    bool feedTooLarge_ = false;
+    QFutureWatcher<updater::FeedResult>* feedReader_ = nullptr;
     // Keeps a check alive while its request is in flight, also when no window holds it.
     std::shared_ptr<SparkPlug> inFlight_;
 };

@@ -1,6 +1,7 @@
 #include "updater/SparkPlugDialog.h"
 
 #include "core/AppHooks.h"
+#include "updater/ReleaseNotes.h"
 #include "updater/SparkPlug.h"
 #include "updater/SparkPlugProgress.h"
 #include "updater/UpdaterEnvironment.h"
@@ -174,21 +175,41 @@ void SparkPlugDialog::LoadURL(const QString& address) {
         Q_EMIT releaseNotesDone();
         return;
     }
+    notesBody_.clear();
+    notesCut_ = false;
     notes_ = updater::get(net_, notesAddress_);
+    connect(notes_, &QNetworkReply::readyRead, this, &SparkPlugDialog::notesReadyRead);
     connect(notes_, &QNetworkReply::finished, this, &SparkPlugDialog::notesFinished);
+}
+
+void SparkPlugDialog::notesReadyRead() {
+    if (!notes_ || notesCut_) return;
+    notesBody_ += notes_->read(updater::kReleaseNotesLimit + 1 - notesBody_.size());
+    if (notesBody_.size() > updater::kReleaseNotesLimit) {
+        // The rest is not fetched: what came is shown.
+        notesCut_ = true;
+        notes_->abort();
+    }
 }
 
 void SparkPlugDialog::notesFinished() {
     QNetworkReply* reply = notes_;
-    notes_ = nullptr;
     if (!reply) return;
+    notesReadyRead();
+    notes_ = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // An error page is not the release notes: the viewer stays empty then.
-    if (updater::hasHttpResponse(reply) && status >= 200 && status < 300) {
-        hvReleasenotes_->setHtml(QString::fromUtf8(reply->readAll()));
+    // An error page, or notes cut by the network, are not the release notes: the viewer stays
+    // empty then.
+    if ((notesCut_ || updater::hasHttpResponse(reply)) && status >= 200 && status < 300) {
+        const updater::ReleaseNotes notes = updater::boundedReleaseNotes(notesBody_);
+        if (notes.rich)
+            hvReleasenotes_->setHtml(notes.text);
+        else
+            hvReleasenotes_->setPlainText(notes.text);
         hvReleasenotes_DocumentComplete();
     }
+    notesBody_.clear();
     Q_EMIT releaseNotesDone();
 }
 

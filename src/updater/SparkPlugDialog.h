@@ -4,9 +4,11 @@
 // its buttons closes it; a second offer while it is open fills it anew for the newer check.
 // GUI thread only.
 //
-// The release notes are fetched like the feed (https, certificates checked) and shown as rich
-// text that loads nothing else: no pictures, no style sheets, no frames. A link in them opens in
-// the browser, and only when it is http or https.
+// The release notes are fetched like the feed (https, certificates checked), at most
+// kReleaseNotesLimit bytes of them, and shown as rich text that loads nothing else: no pictures,
+// no style sheets, no frames. A page the viewer could not lay out at once (deep nesting, big
+// tables) is shown as its plain text (ReleaseNotes.h). A link in them opens in the browser, and
+// only when it is http or https.
 
 #include "widgets/DesignedLayout.h"
 
@@ -71,6 +73,7 @@ private:
     void pbRemindMeLater_Action();
     void pbSkipThisVersion_Action();
     void LoadURL(const QString& address);
+    void notesReadyRead();
     void notesFinished();
     void prepareClose();
     void closeByButton();
@@ -89,5 +92,7 @@ private:
     QPushButton* pbSkipThisVersion_ = nullptr;
     QNetworkAccessManager* net_ = nullptr;
     QPointer<QNetworkReply> notes_;
+    QByteArray notesBody_;
+    bool notesCut_ = false;
     DesignedLayout layout_{QSize(586, 369)};
 };

@@ -46,6 +46,8 @@ void SparkPlug::CheckCancelledMethod() {
         reply->abort();
         reply->deleteLater();
     }
+    // A feed still being read is dropped with it.
+    feedReader_->disconnect(this);
     auto keep = std::move(inFlight_);
     Log(kLogProgress, QStringLiteral("update check cancelled by user."));
     Q_EMIT CheckCancelled();

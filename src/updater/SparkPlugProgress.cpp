@@ -1,5 +1,6 @@
 #include "updater/SparkPlugProgress.h"
 
+#include "platform/FileRef.h"
 #include "platform/Folders.h"
 #include "updater/SparkPlug.h"
 #include "updater/TrashPlace.h"
@@ -209,7 +210,7 @@ void SparkPlugProgress::pbCancel_Action() {
         break;
     case 1:
         dropDownload();
-        if (!ZipFile_.isEmpty()) QFile::remove(ZipFile_);
+        dropAttempt();
         check->DownloadCancelledMethod();
         closeWindow();
         break;
@@ -265,6 +266,13 @@ void SparkPlugProgress::dropDownload() {
     if (zip_.isOpen()) zip_.close();
 }
 
+void SparkPlugProgress::dropAttempt() {
+    // By descriptor: what a refused archive unpacked may lie deeper than a path can name.
+    if (!TemporaryDirectory_.isEmpty()) platform::removeTree(TemporaryDirectory_);
+    TemporaryDirectory_.clear();
+    ZipFile_.clear();
+}
+
 // --- Download -------------------------------------------------------------------------------
 
 void SparkPlugProgress::StartDownload() {
@@ -296,6 +304,7 @@ void SparkPlugProgress::StartDownload() {
                    : TemporaryDirectory_ + QLatin1Char('/') + QLatin1String(kArchiveName);
     zip_.setFileName(ZipFile_);
     if (ZipFile_.isEmpty() || !zip_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        dropAttempt();
         const QString reason = QStringLiteral("The Temporary folder cannot be written.");
         Log(kLogFailure, QStringLiteral("update download failed. ") + reason);
         check->DownloadFailedMethod(reason);
@@ -325,9 +334,13 @@ void SparkPlugProgress::downloadFinished() {
     downloadReadyRead();
     download_ = nullptr;
     reply->deleteLater();
+    // What is still buffered may not fit either: a short file would pass for a bad signature.
+    if (zip_.isOpen() && !zip_.flush()) writeFailed_ = true;
     zip_.close();
     auto check = CalledFrom;
     const QUrl refused = updater::refusedAddress(reply);
+    // A download that did not end whole is removed at once, not at quit: it may fill the disk.
+    if (writeFailed_ || !refused.isEmpty() || !updater::hasHttpResponse(reply)) dropAttempt();
     if (writeFailed_) {
         const QString reason = QStringLiteral("The update could not be written to the Temporary folder.");
         Log(kLogFailure, QStringLiteral("update download failed. ") + reason);
@@ -404,11 +417,14 @@ void SparkPlugProgress::extractFinished() {
     QFile::remove(ZipFile_);
     ZipFile_.clear();
     if (!o.extract.ok) {
+        // Nothing of a refused or failed unpack stays.
+        dropAttempt();
         Log(kLogFailure, QStringLiteral("update extraction failed. ") + o.extract.error);
         check->ExtractFailedMethod(o.extract.error);
         return;
     }
     if (!isInstallFolder(extractedBundle(extractFolder(), check->info("Name")))) {
+        dropAttempt();
         Log(kLogFailure,
             QStringLiteral("update extraction failed. Could not find the extracted update in the "
                            "Temporary folder."));

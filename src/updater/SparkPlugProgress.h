@@ -10,7 +10,8 @@
 //
 // Each download gets its own private folder inside the Temporary folder, holding the archive
 // under a fixed name and the unpacked update in a folder of its own, so nothing of an earlier
-// attempt ever counts.
+// attempt ever counts. A download that failed or was cancelled and an unpack that was refused or
+// failed are removed with that folder at once; only an archive whose checksum differs stays.
 
 #include <QDialog>
 #include <QFile>
@@ -90,6 +91,8 @@ private:
     void failInstall(const QString& logLine, const QString& reason);
     void closeWindow();
     void dropDownload();
+    // Removes the attempt's folder with everything in it.
+    void dropAttempt();
 
     std::shared_ptr<SparkPlug> CalledFrom;
     int DisplayMode_ = -1;

@@ -1,5 +1,7 @@
 #include "updater/UpdateArchive.h"
 
+#include "platform/FileRef.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <memory>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace updater {
 
@@ -58,6 +65,14 @@ QString refused(const QString& name, const char* why) {
     return QStringLiteral("The update archive was refused: \"%1\" %2.").arg(name, QLatin1String(why));
 }
 
+// Writing an entry: anything but ARCHIVE_OK fails. The disk writer reports a failed write (a
+// full disk) as a mere warning and then pads the file to its size with zeros at the entry's end.
+QString unpackFailed(const QString& name, archive* out) {
+    const char* why = archive_error_string(out);
+    return QStringLiteral("The update could not be unpacked at \"%1\": %2.")
+        .arg(name, why ? QString::fromLocal8Bit(why) : QStringLiteral("unknown error"));
+}
+
 ExtractResult unpack(archive* in, archive* out, const QString& root, const ExtractLimits& limits) {
     ExtractResult r;
     std::int64_t written = 0;
@@ -104,11 +119,10 @@ ExtractResult unpack(archive* in, archive* out, const QString& root, const Extra
         const QByteArray target = QFile::encodeName(root + QLatin1Char('/') + parts.join(QLatin1Char('/')));
         archive_entry_set_pathname(e, target.constData());
 
-        if (archive_write_header(out, e) < ARCHIVE_WARN) {
-            r.error = QStringLiteral("The update could not be unpacked at \"%1\": %2.")
-                          .arg(name, QString::fromLocal8Bit(archive_error_string(out)));
-            return r;
-        }
+        const bool sizeDeclared = archive_entry_size_is_set(e);
+        const std::int64_t declared = sizeDeclared ? archive_entry_size(e) : 0;
+        if (archive_write_header(out, e) != ARCHIVE_OK) return {false, unpackFailed(name, out)};
+        std::int64_t end = 0; // where the data handed to the writer ends
         if (type == AE_IFREG) {
             const void* buf = nullptr;
             size_t size = 0;
@@ -116,7 +130,8 @@ ExtractResult unpack(archive* in, archive* out, const QString& root, const Extra
             for (;;) {
                 const int d = archive_read_data_block(in, &buf, &size, &offset);
                 if (d == ARCHIVE_EOF) break;
-                if (d < ARCHIVE_WARN) {
+                // A warning here is a damaged entry (its checksum differs, say): never unpacked.
+                if (d != ARCHIVE_OK) {
                     r.error = QStringLiteral("The update archive cannot be read at \"%1\": %2.")
                                   .arg(name, QString::fromLocal8Bit(archive_error_string(in)));
                     return r;
@@ -124,17 +139,22 @@ ExtractResult unpack(archive* in, archive* out, const QString& root, const Extra
                 written += std::int64_t(size);
                 if (written > limits.maxBytes)
                     return {false, refused(name, "makes the update larger than it may be")};
-                if (archive_write_data_block(out, buf, size, offset) < ARCHIVE_WARN) {
-                    r.error = QStringLiteral("The update could not be unpacked at \"%1\": %2.")
-                                  .arg(name, QString::fromLocal8Bit(archive_error_string(out)));
-                    return r;
-                }
+                if (archive_write_data_block(out, buf, size, offset) != ARCHIVE_OK)
+                    return {false, unpackFailed(name, out)};
+                end = std::max<std::int64_t>(end, std::int64_t(offset) + std::int64_t(size));
             }
         }
-        if (archive_write_finish_entry(out) < ARCHIVE_WARN) {
-            r.error = QStringLiteral("The update could not be unpacked at \"%1\": %2.")
-                          .arg(name, QString::fromLocal8Bit(archive_error_string(out)));
-            return r;
+        if (archive_write_finish_entry(out) != ARCHIVE_OK) return {false, unpackFailed(name, out)};
+        if (type == AE_IFREG) {
+            // The file on disk is as long as the archive says and as the data that came.
+            struct stat st {};
+            if (::lstat(target.constData(), &st) != 0)
+                return {false, QStringLiteral("The update could not be unpacked at \"%1\": %2.")
+                                   .arg(name, QString::fromLocal8Bit(std::strerror(errno)))};
+            if (!S_ISREG(st.st_mode) || std::int64_t(st.st_size) != end || (sizeDeclared && declared != end))
+                return {false, QStringLiteral("The update could not be unpacked at \"%1\": its size on disk "
+                                              "differs from the archive's.")
+                                   .arg(name)};
         }
     }
     r.ok = true;
@@ -173,7 +193,8 @@ ExtractResult extractArchive(const QString& archivePath, const QString& destinat
     }
     if (!r.ok) {
         out.reset();
-        QDir(destination).removeRecursively();
+        // By descriptor: a refused archive may have made folders deeper than a path can name.
+        platform::removeTree(destination);
     }
     return r;
 }

@@ -7,6 +7,9 @@
 // socket, more entries than limits.maxEntries, more unpacked bytes than limits.maxBytes (counted
 // as written, whatever the archive declares), and an archive libarchive cannot read. Entries
 // under "__MACOSX/" are skipped. Set-id bits are dropped; nothing is written through a link.
+//
+// Failed, with nothing left behind either: any write the disk does not take whole (a full disk,
+// a file-size limit), a damaged entry, and a file whose size on disk differs from the archive's.
 
 #include <QString>
 
@@ -24,7 +27,8 @@ struct ExtractResult {
     QString error; // why the archive was refused, for the log
 };
 
-// destination must not exist yet; it is created (mode 0700) and removed again on refusal.
+// destination must not exist yet; it is created (mode 0700) and removed again, whatever its depth,
+// on refusal or failure.
 ExtractResult extractArchive(const QString& archive, const QString& destination,
                              const ExtractLimits& limits = {});
 

@@ -34,8 +34,31 @@ QUrl refusedAddress(const QNetworkReply* reply) {
 }
 
 bool hasHttpResponse(const QNetworkReply* reply) {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
-           refusedAddress(reply).isEmpty();
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
+        !refusedAddress(reply).isEmpty())
+        return false;
+    // A status code arrives with the headers, before the body: only the errors Qt derives from
+    // the status itself leave the body whole. A cut or reset transfer, a time-out or an abort
+    // reports its own error (Qt keeps the first error, so an error page that was cut stays an
+    // error page).
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError: // 400
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString refusedAddressReason(const QUrl& url) {

@@ -17,7 +17,8 @@ QNetworkReply* get(QNetworkAccessManager* net, const QUrl& url);
 // Where a reply was aborted for a refused redirect; empty otherwise.
 QUrl refusedAddress(const QNetworkReply* reply);
 
-// True when an HTTP response arrived (whatever its status); false for a connection failure.
+// True when a whole HTTP response arrived (whatever its status: an error page counts); false for
+// a connection failure, a transfer that was cut or reset, a refused redirect or an abort.
 bool hasHttpResponse(const QNetworkReply* reply);
 
 // "The address … is not an https address.", for a refused address.

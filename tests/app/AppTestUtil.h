@@ -2,6 +2,7 @@
 // Helpers for the shell tests: a test main with the real application object, a main window
 // built afresh per test, recorded message boxes and quit requests.
 
+#include "TestScreens.h"
 #include "app/MainWindow.h"
 #include "app/NSToolbarMain.h"
 #include "app/StartUp.h"
@@ -48,9 +49,11 @@ inline MainWindow* freshWindow() {
 } // namespace apptest
 
 // A test main with the application object, its menu handlers, and quit requests recorded
-// instead of ending the test.
-#define VANTRELL_APP_TEST_MAIN(TestClass)                                                                    \
+// instead of ending the test; _ON runs it on the given screens (TestScreens.h).
+#define VANTRELL_APP_TEST_MAIN(TestClass) VANTRELL_APP_TEST_MAIN_ON(TestClass, nullptr)
+#define VANTRELL_APP_TEST_MAIN_ON(TestClass, screens)                                                        \
     int main(int argc, char** argv) {                                                                        \
+        const testscreens::Screens onScreens(screens);                                                       \
         FileTypes1::_Initialize();                                                                           \
         Vantrell app(argc, argv);                                                                            \
         StartUp::_ApplicationAddMenuHandlers();                                                              \

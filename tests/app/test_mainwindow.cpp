@@ -173,6 +173,63 @@ private Q_SLOTS:
         QVERIFY(qAbs((s->x() + s->width() / 2.0) - (30 + 900 / 2.0)) <= 1);
     }
 
+    void aStoredFrameStaysOnTheScreens_data() {
+        QTest::addColumn<QRect>("stored"); // left, top, width, height as the file keeps them
+        QTest::addColumn<int>("screen");   // the screen the window opens on
+        QTest::addColumn<QString>("how");  // shrunk, centred, kept, moved
+        QTest::newRow("larger than any screen") << QRect(1, 50, 25000, 25000) << 0 << "shrunk";
+        QTest::newRow("on no screen") << QRect(5000, 5000, 900, 520) << 0 << "centred";
+        QTest::newRow("on the second screen") << QRect(1700, 100, 900, 520) << 1 << "kept";
+        QTest::newRow("mostly on the second screen, partly off it")
+            << QRect(2200, 700, 900, 520) << 1 << "moved";
+    }
+
+    void aStoredFrameStaysOnTheScreens() {
+        // Two screens side by side: 1600 x 1000, and 1280 x 1024 on its right.
+        QFETCH(QRect, stored);
+        delete MainWindow::existing();
+        SettingsWindow::destroyInstance();
+        batch::Preferences kept;
+        kept.Left = stored.left();
+        kept.Top = stored.top();
+        kept.Width = stored.width();
+        kept.Height = stored.height();
+        QFile file(batch::preferenceFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(batch::preferenceText(kept));
+        file.close();
+        w = MainWindow::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(w->isVisible());
+        QFETCH(int, screen);
+        const QRect avail = QGuiApplication::screens().at(screen)->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        QVERIFY2(avail.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(frame.x())
+                                                       .arg(frame.y())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())));
+        QFETCH(QString, how);
+        const QRect opened(w->Left(), w->Top(), w->Width(), w->Height());
+        // Room is left for the window manager's frame, which is not known before the first show.
+        const QSize allowance(16, 48);
+        if (how == QLatin1String("shrunk")) {
+            QVERIFY(frame.width() >= avail.width() - allowance.width());
+            QVERIFY(frame.height() >= avail.height() - allowance.height());
+        } else if (how == QLatin1String("centred")) {
+            QVERIFY(qAbs(frame.center().x() - avail.center().x()) <= allowance.width());
+            QVERIFY(qAbs(frame.center().y() - avail.center().y()) <= allowance.height());
+            QCOMPARE(opened.size(), stored.size());
+        } else if (how == QLatin1String("kept")) {
+            QCOMPARE(opened, stored);
+        } else {
+            QCOMPARE(opened.size(), stored.size());
+            QVERIFY(frame.right() >= avail.right() - allowance.width());
+        }
+        // It paints, at its size, without failing.
+        QVERIFY(!w->grab().isNull());
+    }
+
     void closingSavesTheFrame() {
         QFile::remove(batch::preferenceFilePath());
         w->setWidth(910);
@@ -486,5 +543,7 @@ private Q_SLOTS:
     }
 };
 
-VANTRELL_APP_TEST_MAIN(TestMainWindow)
+VANTRELL_APP_TEST_MAIN_ON(TestMainWindow,
+                          R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1600, "height": 1000},
+                                          {"name": "side", "x": 1600, "y": 0, "width": 1280, "height": 1024}]})")
 #include "test_mainwindow.moc"

@@ -1,5 +1,6 @@
 // The preferences window and the preference routines with a main window's frame.
 #include "BatchTestUtil.h"
+#include "TestScreens.h"
 #include "app/MainWindow.h"
 #include "batch/GlobalFunctions.h"
 #include "batch/PrefWindow.h"
@@ -131,5 +132,11 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPrefWindow)
+int main(int argc, char** argv) {
+    // The restored frames fit on it.
+    const testscreens::Screens screens(testscreens::kDesktop);
+    QApplication app(argc, argv);
+    TestPrefWindow t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "test_prefwindow.moc"

@@ -107,6 +107,47 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(r.path).absolutePath().startsWith(base));
     }
 
+    // What stands where the sub-folder should be: only a folder of its own is written into.
+    void whatStandsAtTheSubFolder_data() {
+        QTest::addColumn<QString>("standing"); // none, folder, link, dangling link, file
+        QTest::addColumn<QString>("error");    // empty: the output goes into OUT/Web
+        QTest::newRow("nothing: made") << "none"
+                                       << "";
+        QTest::newRow("a folder") << "folder"
+                                  << "";
+        QTest::newRow("a link to a folder elsewhere") << "link"
+                                                      << "is a symbolic link";
+        QTest::newRow("a link to nothing") << "dangling link"
+                                           << "is a symbolic link";
+        QTest::newRow("a file") << "file"
+                                << "is not a folder";
+    }
+    void whatStandsAtTheSubFolder() {
+        QFETCH(QString, standing);
+        QFETCH(QString, error);
+        QTemporaryDir srcDir, outDir, elsewhere;
+        const QString src = srcDir.filePath("beach.png");
+        touch(src);
+        const QString sub = outDir.filePath("Web");
+        if (standing == "folder") QVERIFY(QDir().mkdir(sub));
+        if (standing == "link") QVERIFY(QFile::link(elsewhere.path(), sub));
+        if (standing == "dangling link") QVERIFY(QFile::link(elsewhere.filePath("gone"), sub));
+        if (standing == "file") touch(sub);
+
+        EngineSettings s;
+        s.DestinationFolderName = "Web";
+        const NamingResult r = CreateOutputFile(s, outDir.path(), src, ".jpg");
+        if (error.isEmpty()) {
+            QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+            QCOMPARE(r.path, outDir.filePath("Web/beach.jpg"));
+            QVERIFY(QFileInfo(sub).isDir() && !QFileInfo(sub).isSymLink());
+        } else {
+            QVERIFY(r.path.isEmpty());
+            QVERIFY2(r.error.contains(error) && r.error.contains(sub), qPrintable(r.error));
+        }
+        QVERIFY(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
     void noOutputFolderIsAnError() {
         EngineSettings s;
         const NamingResult r = CreateOutputFile(s, QString(), "/tmp/x.png", ".jpg");

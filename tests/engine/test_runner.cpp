@@ -153,6 +153,54 @@ private Q_SLOTS:
         QVERIFY(r.lines.filter(QRegularExpression("^failed\t.*missing.png\t.+")).size() == 1);
     }
 
+    void neverWritesThroughALinkedSubFolder() {
+        // OUT/Web links to a folder elsewhere: every file fails with the reason, nothing lands there.
+        QTemporaryDir src, out, elsewhere;
+        makeSources(src.path());
+        QVERIFY(QFile::link(elsewhere.path(), out.filePath("Web")));
+        const Run r = runRunner({"--set", "DestinationFolderName=Web", "--out", out.path(), src.path()});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.last(), QString("converted 0, failed 3"));
+        QCOMPARE(r.lines.filter(QRegularExpression("^failed\t.*\tthe sub-folder .*Web” is a symbolic link"))
+                     .size(),
+                 3);
+        QVERIFY(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        // A sub-folder of its own is made and written into.
+        const Run sized =
+            runRunner({"--set", "DestinationFolderName=Sized", "--out", out.path(), src.path()});
+        QCOMPARE(sized.lines.last(), QString("converted 3, failed 0"));
+        QVERIFY(QFileInfo(out.filePath("Sized/a.jpg")).isFile());
+    }
+
+    void namesAsTheyCome_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("printed");
+        // 244 bytes: a legal name, whose temporary name must be cut by bytes.
+        const QString cjk = QString(80, QChar(0x5199)) + ".jpg";
+        QTest::newRow("80 CJK characters") << cjk << cjk;
+        QTest::newRow("a tab and a newline") << "beach\tday\none.jpg"
+                                             << "beach\\tday\\none.jpg";
+        QTest::newRow("a backslash and a bell") << "back\\slash\a.jpg"
+                                                << "back\\\\slash\\x07.jpg";
+    }
+    void namesAsTheyCome() {
+        QFETCH(QString, name);
+        QFETCH(QString, printed);
+        QTemporaryDir src, out;
+        makeSources(src.path());
+        QVERIFY(QFile::rename(src.filePath("a.jpg"), src.filePath(name)));
+        const Run r = runRunner({"--set", "encodeFormat=1", "--out", out.path(), src.filePath(name)});
+        QCOMPARE(r.exitCode, 0);
+        // One line for the file, escaped, then the count.
+        QCOMPARE(r.lines.size(), 2);
+        QCOMPARE(r.lines.last(), QString("converted 1, failed 0"));
+        QCOMPARE(r.lines.first().split('\t'),
+                 QStringList({"ok", src.filePath(printed), out.filePath(printed)}));
+        QVERIFY(QFileInfo(out.filePath(name)).size() > 0);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{name});
+    }
+
     // Files on which vips' loader search never ends fail each within the decoder helper's limit,
     // and the photos between and after them are converted.
     void filesNoLoaderSearchEndsOnFailAlone() {

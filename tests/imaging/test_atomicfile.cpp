@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <barrier>
+#include <climits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -109,6 +111,54 @@ private Q_SLOTS:
         done = true;
         other.join();
         QCOMPARE(unlocked.load(), 0);
+    }
+
+    void temporaryNamesFitWhateverTheName_data() {
+        QTest::addColumn<QString>("name");
+        // Legal names of 244 to 255 bytes: their temporary names are cut by bytes, whole
+        // characters only.
+        QTest::newRow("80 CJK characters") << QString(80, QChar(0x5199)) + ".jpg";
+        QTest::newRow("62 emoji") << QString::fromUcs4(std::u32string(62, U'\U0001F4F7').c_str()) + ".jpg";
+        QTest::newRow("251 ASCII letters") << QString(251, 'a') + ".jpg";
+        QTest::newRow("mixed widths") << QString("é") + QString(83, QChar(0x5199)) + ".png";
+    }
+    void temporaryNamesFitWhateverTheName() {
+        QFETCH(QString, name);
+        QVERIFY(QFile::encodeName(name).size() <= NAME_MAX);
+        QTemporaryDir root;
+        AtomicFile file(root.filePath(name));
+        QString error;
+        QVERIFY2(file.create(&error), qPrintable(error));
+        const QByteArray temp = QFile::encodeName(QFileInfo(file.tempPath()).fileName());
+        QVERIFY(temp.size() <= NAME_MAX);
+        QCOMPARE(QString::fromUtf8(temp).toUtf8(), temp); // no character cut in two
+        QVERIFY(QFileInfo::exists(file.tempPath()));
+        QVERIFY2(file.commit(&error), qPrintable(error));
+        QCOMPARE(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
+
+    void aFolderSwappedForALinkGetsNothing() {
+        // While the file is written, its folder is moved away and a link to elsewhere put in its
+        // place: the writer's data goes through the link, and nothing takes the final name.
+        QTemporaryDir root;
+        const QString folder = root.filePath("out"), moved = root.filePath("moved"),
+                      elsewhere = root.filePath("elsewhere");
+        QVERIFY(QDir().mkdir(folder) && QDir().mkdir(elsewhere));
+        AtomicFile file(folder + "/photo.jpg");
+        QString error;
+        QVERIFY(file.create(&error));
+        QVERIFY(QFile::rename(folder, moved));
+        QVERIFY(QFile::link(elsewhere, folder));
+        QFile writer(file.tempPath());
+        QVERIFY(writer.open(QIODevice::WriteOnly));
+        writer.write("jpeg");
+        writer.close();
+        QVERIFY(!file.commit(&error));
+        QVERIFY2(error.contains("replaced"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(elsewhere + "/photo.jpg"));
+        QVERIFY(!QFileInfo::exists(moved + "/photo.jpg"));
+        QVERIFY2(QDir(moved).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 "the temporary file made in the folder is gone too");
     }
 };
 

@@ -3,6 +3,11 @@
 
 #include <QtTest>
 
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace platform;
 
 class TestFiles : public QObject {
@@ -165,6 +170,49 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", (home.path() + "/cfg").toLocal8Bit());
         QCOMPARE(SpecialFolder::Preferences().posixPath(), home.path() + "/cfg");
         qputenv("HOME", savedHome);
+    }
+
+    void removeTreeAtAnyDepth() {
+        // Folders far deeper than a path can name, files on the way, and links to a file and a
+        // folder outside at the bottom: all of the tree goes, nothing the links lead to.
+        const QString outside = make(QStringLiteral("outside.txt"), "keep");
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("outside-folder/inner")));
+        const QString outsideFolder = dir_.filePath(QStringLiteral("outside-folder"));
+        const QString root = dir_.filePath(QStringLiteral("tree"));
+        QVERIFY(QDir().mkdir(root));
+        int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(fd >= 0);
+        const QByteArray level = "a-folder-of-a-deep-tree";
+        for (int depth = 0; depth * (level.size() + 1) < 3 * PATH_MAX; ++depth) {
+            QCOMPARE(::mkdirat(fd, level.constData(), 0700), 0);
+            if (depth % 16 == 0) {
+                const int file = ::openat(fd, "photo.jpg", O_WRONLY | O_CREAT, 0600);
+                QVERIFY(file >= 0);
+                ::close(file);
+            }
+            const int child = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = child;
+            QVERIFY(fd >= 0);
+        }
+        QCOMPARE(::symlinkat(QFile::encodeName(outside).constData(), fd, "to-a-file"), 0);
+        QCOMPARE(::symlinkat(QFile::encodeName(outsideFolder).constData(), fd, "to-a-folder"), 0);
+        ::close(fd);
+
+        QVERIFY(removeTree(root));
+        QVERIFY(!QFileInfo::exists(root));
+        QCOMPARE(QFileInfo(outside).size(), 4);
+        QVERIFY(QFileInfo(outsideFolder + QStringLiteral("/inner")).isDir());
+        QVERIFY2(removeTree(root), "a tree that is gone already counts as removed");
+
+        // A link given itself is removed, not what it leads to; so is a plain file.
+        const QString link = dir_.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(outsideFolder, link));
+        QVERIFY(removeTree(link));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo(outsideFolder + QStringLiteral("/inner")).isDir());
+        QVERIFY(removeTree(outside));
+        QVERIFY(!QFileInfo::exists(outside));
     }
 
     void temporaryIsPrivateAndStable() {

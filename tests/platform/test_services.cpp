@@ -2,7 +2,14 @@
 #include "platform/MessageBox.h"
 #include "platform/Reveal.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 using namespace platform;
@@ -59,6 +66,70 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringList({"No Image selected.", "from the engine"}));
         const MessageBoxHook previous = setMessageBoxHook({});
         QVERIFY(bool(previous));
+    }
+
+    void boxesFitTheScreen_data() {
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<bool>("scrolls");
+        QStringList lines;
+        for (int i = 1; i <= 80; ++i)
+            lines << QStringLiteral("Line %1 of a notice that goes on and on.").arg(i);
+        QTest::newRow("a short message") << ""
+                                         << "No Image selected." << QStringList() << false;
+        QTest::newRow("an 80-line message") << "" << lines.join('\n') << QStringList() << true;
+        QTest::newRow("an 80-line notice with three buttons")
+            << "Vantrell 2.0.0 is out" << lines.join('\n')
+            << QStringList{"Don't Show Again", "More information", "OK"} << true;
+        QTest::newRow("an 80-line headline") << lines.join('\n') << "" << QStringList() << true;
+        QTest::newRow("one line without blanks")
+            << "" << QStringLiteral("/home/user/Pictures/") + QString(3000, 'x') << QStringList() << false;
+    }
+
+    void boxesFitTheScreen() {
+        QFETCH(QString, headline);
+        QFETCH(QString, text);
+        QFETCH(QStringList, buttons);
+        QFETCH(bool, scrolls);
+        AlertSpec spec;
+        spec.headline = headline;
+        spec.text = text;
+        for (const QString& b : buttons)
+            spec.buttons.append({b, b == QLatin1String("OK") ? AlertButton::Accept : AlertButton::Action});
+        spec.defaultButton = int(spec.buttons.size()) - 1;
+        const QString press = buttons.isEmpty() ? QStringLiteral("OK") : buttons.first();
+
+        // Looked at once it is up, then answered by a click on its first button.
+        QRect frame, available, pressedAt;
+        bool scrolled = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            frame = box->frameGeometry();
+            available = box->screen()->availableGeometry();
+            auto* area = box->findChild<QScrollArea*>();
+            scrolled = area && area->verticalScrollBar()->maximum() > 0;
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                if (b->text() == press) {
+                    pressedAt = QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+        });
+        poll.start();
+        const int answer = buttons.isEmpty() && headline.isEmpty() ? (MsgBox(text), 0) : showAlert(spec);
+        QVERIFY(!poll.isActive());
+        QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                           .arg(frame.x())
+                                                           .arg(frame.y())
+                                                           .arg(frame.width())
+                                                           .arg(frame.height())));
+        QVERIFY(available.contains(pressedAt));
+        QCOMPARE(scrolled, scrolls);
+        QCOMPARE(answer, 0);
     }
 
     void reveal_data() {

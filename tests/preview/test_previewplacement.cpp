@@ -51,6 +51,7 @@ public:
     void setTop(int) override {}
     void setWidth(int) override {}
     void setHeight(int) override {}
+    void fitToScreens() override {}
 
     QWidget window;
     mutable FileList list;

@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the updater's tests: each path answers with a fixed
-// status, headers and body; a body may stop half-way and hang (for cancelling). Records the
-// paths asked for. GUI thread.
+// status, headers and body; a body may stop half-way and hang (for cancelling) or be cut by
+// closing the connection. Records the paths asked for. GUI thread.
 
 #include <QByteArray>
 #include <QHash>
@@ -23,6 +23,10 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         // >= 0: send this many bytes of the body, then keep the connection open without more.
         qsizetype stallAfter = -1;
+        // >= 0: send this many bytes of the body, then close the connection (a cut transfer).
+        qsizetype cutAfter = -1;
+        // false: no Content-Length; the end of the connection ends the body.
+        bool sendLength = true;
     };
 
     LocalHttpServer() {
@@ -58,8 +62,8 @@ private:
         const QString path = line.size() > 1 ? QString::fromLatin1(line[1]) : QString();
         requests_ << path;
         const Response r = routes_.value(path, Response{404, "<html>not here</html>", {}, -1});
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) +
-                          " Answer\r\nContent-Length: " + QByteArray::number(r.body.size()) + "\r\n";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " Answer\r\n";
+        if (r.sendLength) head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
         for (const auto& h : r.headers)
             head += h.first + ": " + h.second + "\r\n";
         if (r.stallAfter >= 0) {
@@ -75,7 +79,7 @@ private:
             connect(s, &QTcpSocket::disconnected, this, [this] { --stalled_; });
             return;
         }
-        s->write(head + "Connection: close\r\n\r\n" + r.body);
+        s->write(head + "Connection: close\r\n\r\n" + (r.cutAfter >= 0 ? r.body.left(r.cutAfter) : r.body));
         connect(s, &QTcpSocket::bytesWritten, s, [s] {
             if (s->bytesToWrite() == 0) s->disconnectFromHost();
         });

@@ -20,6 +20,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace updatertest {
@@ -193,6 +195,27 @@ inline QList<ZipEntry> updateEntries(const QByteArray& version,
             zipFile(b + QStringLiteral("VERSION"), version), zipFolder(b + QStringLiteral("Resources/")),
             zipFile(b + QStringLiteral("Resources/SparkPlugHelper.sh"), readAll(shippedHelper()), 0755)};
 }
+
+// Lowers the process's file-size limit for as long as it lives: a write past it fails (EFBIG) as a
+// write to a full disk fails (ENOSPC), without a small file system to mount. The signal such a
+// write would raise is ignored meanwhile.
+struct FileSizeLimit {
+    rlimit previous{};
+    void (*previousHandler)(int) = SIG_DFL;
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = previous;
+        lower.rlim_cur = std::min<rlim_t>(bytes, previous.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+};
 
 // A feed with one block for "Vantrell" and the given Intel values ("version" → "2.0.0" ...).
 inline QByteArray feed(const QList<QPair<QString, QString>>& intel,

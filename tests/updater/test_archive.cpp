@@ -4,8 +4,10 @@
 #include "updater/UpdateArchive.h"
 
 #include <QDirIterator>
+
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
 
 using namespace updatertest;
 
@@ -86,10 +88,11 @@ private Q_SLOTS:
         QTest::newRow("a gigabyte of zeros")
             << QList<ZipEntry>{{"Vantrell.app/zeros", {}, ZipEntry::File, {}, 0644, qint64(1) << 30}} << 0
             << 0u << qint64(d.maxBytes) << d.maxEntries << QStringLiteral("larger than");
-        // The uncompressed size (offset 24) made small: only counting the bytes finds it.
+        // The uncompressed size (offset 24) made small: the disk writer stops at the declared
+        // size with a warning, which fails the unpacking.
         QTest::newRow("more bytes than declared")
             << QList<ZipEntry>{{"Vantrell.app/zeros", {}, ZipEntry::File, {}, 0644, qint64(3) << 20}} << 24
-            << 100u << (qint64(1) << 20) << d.maxEntries << QStringLiteral("makes the update larger");
+            << 100u << (qint64(1) << 20) << d.maxEntries << QStringLiteral("Truncating file at 100 bytes");
     }
 
     void hostile() {
@@ -114,6 +117,39 @@ private Q_SLOTS:
         QVERIFY2(!QFileInfo::exists(out), "a refused archive leaves no folder behind");
         QVERIFY(!QFileInfo::exists(path("outside.txt")));
         QVERIFY(!QFileInfo::exists(dir_.path() + "/../outside.txt"));
+    }
+
+    void refusedDeeperThanAPathCanName() {
+        // Folders 8 KiB deep (the disk writer makes them, working its way down), then a refused
+        // entry: the removal by path would stop at PATH_MAX and leave them.
+        QString deep;
+        while (deep.size() < 2 * PATH_MAX)
+            deep += QStringLiteral("Vantrell.app/");
+        QVERIFY(writeZip(path("deep.zip"), {zipFolder(deep), zipFile(deep + QStringLiteral("x"), "x"),
+                                            zipFile(QStringLiteral("../outside.txt"), "evil")}));
+        const QString out = path("deep");
+        const updater::ExtractResult r = updater::extractArchive(path("deep.zip"), out);
+        QVERIFY(!r.ok);
+        QVERIFY2(!QFileInfo::exists(out), "nothing of the refused archive stays, however deep");
+        QVERIFY(!QFileInfo::exists(path("outside.txt")));
+    }
+
+    void diskFullWhileUnpacking() {
+        // Past the file-size limit a write fails as on a full disk; the writer only warns.
+        QList<ZipEntry> entries = updateEntries("2.0.0");
+        entries << ZipEntry{
+            QStringLiteral("Vantrell.app/libbig.so"), {}, ZipEntry::File, {}, 0644, qint64(8) << 20};
+        QVERIFY(writeZip(path("big.zip"), entries));
+        const QString out = path("big");
+        updater::ExtractResult r;
+        {
+            const FileSizeLimit limit(2 << 20);
+            r = updater::extractArchive(path("big.zip"), out);
+        }
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("\"Vantrell.app/libbig.so\": Write failed")),
+                 qPrintable(r.error));
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     void checksum() {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -145,6 +146,27 @@ private Q_SLOTS:
         QTest::newRow("menu, no block for this program")
             << true << "/feed" << feed({{"version", "9.0.0"}}, "Other")
             << QStringList{"1003 update check failed. " + none} << kCheckError << none << false;
+        // A transfer cut half-way is a failed connection, never a feed (its download address
+        // would be cut too).
+        const QByteArray cut =
+            feed({{"version", "2.0.0"}, {"download", "https://127.0.0.1/files/update.zip"}});
+        const QString closed =
+            QStringLiteral("Socket error code %1.").arg(int(QNetworkReply::RemoteHostClosedError));
+        QTest::newRow("launch, feed cut mid-transfer")
+            << false << "/cut" << cut << QStringList{"1003 update check failed. " + closed} << "" << closed
+            << false;
+        QTest::newRow("menu, feed cut mid-transfer")
+            << true << "/cut" << cut << QStringList{"1003 update check failed. " + closed} << kCheckError
+            << closed << false;
+        // A feed beyond the limit is not read: whether it says its size or not.
+        const QByteArray huge = feed({{"version", "2.0.0"}}) + QByteArray(SparkPlug::kFeedLimit, ' ');
+        const QString tooLarge = QStringLiteral("The update feed is larger than 4 MiB.");
+        QTest::newRow("menu, feed larger than the limit")
+            << true << "/feed" << huge << QStringList{"1003 update check failed. " + tooLarge} << kCheckError
+            << tooLarge << false;
+        QTest::newRow("launch, feed larger than the limit, size not told")
+            << false << "/unsized" << huge << QStringList{"1003 update check failed. " + tooLarge} << ""
+            << tooLarge << false;
         QTest::newRow("menu, no values for this platform")
             << true << "/feed"
             << QByteArray("<sparkplug><application><name>Vantrell</name><ppc_version>9</ppc_version>")
@@ -162,6 +184,9 @@ private Q_SLOTS:
             updater::environment().appCastURL = QStringLiteral("http://127.0.0.1:%1/feed").arg(closedPort_);
         } else {
             server_.set(QStringLiteral("/feed"), feed);
+            server_.set(QStringLiteral("/cut"),
+                        LocalHttpServer::Response{200, feed, {}, -1, feed.size() / 2});
+            server_.set(QStringLiteral("/unsized"), LocalHttpServer::Response{200, feed, {}, -1, -1, false});
             updater::environment().appCastURL = server_.url(path).toString();
         }
         auto sp = SparkPlug::create();

@@ -7,6 +7,7 @@
 #include "app/AppTestUtil.h"
 #include "platform/Folders.h"
 #include "updater/CheckUpdate.h"
+#include "updater/ReleaseNotes.h"
 #include "updater/SparkPlug.h"
 #include "updater/SparkPlugDialog.h"
 #include "updater/SparkPlugProgress.h"
@@ -14,11 +15,18 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <optional>
 
 using namespace updatertest;
 
@@ -257,6 +265,72 @@ private Q_SLOTS:
         QVERIFY(d->lblDescription()->text().startsWith(QStringLiteral("Vantrell 2.1.0 ")));
     }
 
+    void boundedReleaseNotes_data() {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<int>("tables"); // tables the viewer shows
+        QTest::addColumn<QString>("shows");
+        QByteArray nested;
+        for (int i = 0; i < 22; ++i)
+            nested += "<table><tr><td>";
+        nested += "deep";
+        QByteArray lists;
+        for (int i = 0; i < 4000; ++i)
+            lists += "<ul><li>";
+        lists += "deep";
+        QByteArray cells = "<table>";
+        for (int i = 0; i < 3000; ++i)
+            cells += "<tr><td>1.0." + QByteArray::number(i) + "</td><td>fixed</td></tr>";
+        cells += "</table>";
+        QByteArray paragraphs;
+        while (paragraphs.size() < 8 << 20)
+            paragraphs += "<p>Faster <b>batches</b> and fewer clicks.</p>";
+        // The page as it stands, tables inside a table included.
+        QTest::newRow("an ordinary page")
+            << QByteArray("<h3>Vantrell 2.0.0</h3><table><tr><td><table><tr><td>Faster</td></tr></table>"
+                          "</td><td>batches</td></tr></table>")
+            << 2 << "Faster";
+        // Shown as their text, without the markup that costs the viewer minutes.
+        QTest::newRow("22 nested tables") << nested << 0 << "deep";
+        QTest::newRow("4000 nested lists") << lists << 0 << "deep";
+        QTest::newRow("a table of 6000 cells") << cells << 0 << "1.0.2999";
+        // Cut where the limit is, with break opportunities in the endless word.
+        QTest::newRow("a mebibyte without blanks") << QByteArray(1 << 20, 'a') << 0 << "aaaa";
+        QTest::newRow("8 MiB of paragraphs") << paragraphs << 0 << "Faster batches";
+    }
+
+    void boundedReleaseNotes() {
+        QFETCH(QByteArray, page);
+        server_.set(QStringLiteral("/notes"), page);
+        auto sp = found({{"ReleasenotesURL", server_.url(QStringLiteral("/notes")).toString()}});
+        SparkPlugDialog* d = SparkPlugDialog::instance();
+        QSignalSpy done(d, &SparkPlugDialog::releaseNotesDone);
+        d->ShowFromObject(sp);
+        QTRY_COMPARE(done.count(), 1);
+        QVERIFY(d->initialReleasenotesLoaded());
+        const QTextDocument* doc = d->hvReleasenotes()->document();
+        int shownTables = 0;
+        const std::function<void(const QTextFrame*)> count = [&](const QTextFrame* f) {
+            for (const QTextFrame* child : f->childFrames()) {
+                if (qobject_cast<const QTextTable*>(child)) ++shownTables;
+                count(child);
+            }
+        };
+        count(doc->rootFrame());
+        QFETCH(int, tables);
+        QCOMPARE(shownTables, tables);
+        const QString text = doc->toPlainText();
+        QFETCH(QString, shows);
+        QVERIFY(text.contains(shows));
+        QVERIFY(text.size() <=
+                updater::kReleaseNotesLimit + updater::kReleaseNotesLimit / updater::kNotesWordLength);
+        qsizetype run = 0, longest = 0;
+        for (const QChar c : text) {
+            run = c.isSpace() || c == QChar(0x200B) ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        QVERIFY2(longest <= updater::kNotesWordLength, qPrintable(QString::number(longest)));
+    }
+
     void downloadAndInstall() {
         auto sp = offerArchive(updateEntries("2.0.0"));
         // Named after nothing the address says: the address's last part would be "update.zip?v=2".
@@ -420,6 +494,22 @@ private Q_SLOTS:
         QTest::newRow("empty download address")
             << "no address"
             << "1003 update download failed. Invalid download URL." << downloadBox;
+        QTest::newRow("download cut mid-transfer")
+            << "cut"
+            << QStringLiteral("1003 update download failed. Socket error code %1.")
+                   .arg(int(QNetworkReply::RemoteHostClosedError))
+            << downloadBox;
+        QTest::newRow("Temporary folder full while downloading")
+            << "full download"
+            << "1003 update download failed. The update could not be written to the Temporary folder."
+            << downloadBox;
+        // A file-size limit refuses the program's last megabytes as a full Temporary folder does;
+        // the disk writer only warns ("Write failed") and would pad the file with zeros.
+        QTest::newRow("Temporary folder full while unpacking")
+            << "full"
+            << "1003 update extraction failed. The update could not be unpacked at "
+               "\"Vantrell.app/libbig.so\": Write failed."
+            << extractBox;
         QTest::newRow("download not over https") << "http"
                                                  << "1003 update download failed. The address "
                                                     "\"http://www.dravelle.com/update.zip\" is not an "
@@ -432,6 +522,7 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QString, box);
         std::shared_ptr<SparkPlug> sp;
+        std::optional<FileSizeLimit> limit;
         const QString temporary = platform::SpecialFolder::Temporary().posixPath();
         if (what == QLatin1String("wrong md5")) {
             sp = offerArchive(updateEntries("2.0.0"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
@@ -452,6 +543,26 @@ private Q_SLOTS:
         } else if (what == QLatin1String("no program")) {
             sp = offerArchive({zipFolder(QStringLiteral("Vantrell.app/")),
                                zipFile(QStringLiteral("Vantrell.app/VERSION"), "2.0.0")});
+        } else if (what == QLatin1String("cut")) {
+            sp = offerArchive(updateEntries("2.0.0"));
+            const QByteArray whole = readAll(dir_.path() + QStringLiteral("/served.zip"));
+            server_.set(QStringLiteral("/files/update.zip"),
+                        LocalHttpServer::Response{200, whole, {}, -1, whole.size() / 2});
+        } else if (what == QLatin1String("full download")) {
+            // An archive that does not shrink, larger than the limit.
+            QByteArray noise(512 << 10, Qt::Uninitialized);
+            QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+            sp = offerArchive(updateEntries("2.0.0") << zipFile(QStringLiteral("Vantrell.app/noise"), noise));
+            limit.emplace(128 << 10);
+        } else if (what == QLatin1String("full")) {
+            // 16 MiB of zeros: a few KiB to download, more than the limit to unpack.
+            sp = offerArchive(updateEntries("2.0.0") << ZipEntry{QStringLiteral("Vantrell.app/libbig.so"),
+                                                                 {},
+                                                                 ZipEntry::File,
+                                                                 {},
+                                                                 0644,
+                                                                 qint64(16) << 20});
+            limit.emplace(4 << 20);
         } else if (what == QLatin1String("no address")) {
             sp = found({{"DownloadURL", ""}});
         } else {
@@ -462,6 +573,7 @@ private Q_SLOTS:
         SparkPlugProgress* w = install(sp);
         const QString attempt = w ? w->TemporaryDirectory() : QString();
         QTRY_VERIFY_WITH_TIMEOUT(!SparkPlugProgress::existing(), testwaits::kWorkMs);
+        limit.reset();
         QTest::qWait(20); // for a second line or box, which must not come
         QVERIFY2(rec_->lines().filter(line).size() == 1, qPrintable(rec_->lines().join('\n')));
         QCOMPARE(rec_->boxes, QStringList{box});
@@ -476,6 +588,9 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo::exists(attempt + QStringLiteral("/update.zip")) &&
                          !QFileInfo::exists(attempt + QStringLiteral("/extracted")),
                      "a refused archive stays and is not unpacked");
+        else if (what != QLatin1String("error page"))
+            QVERIFY2(attempt.isEmpty() || !QFileInfo::exists(attempt),
+                     "nothing of a failed download or unpack stays");
         QDir(temporary + QStringLiteral("/Vantrell.app")).removeRecursively();
         QDir(temporary + QStringLiteral("/update-old")).removeRecursively();
     }
@@ -599,6 +714,20 @@ private Q_SLOTS:
         w = install(ready);
         waitUntilReady(w);
         shoot(w, "update-ready.png");
+        delete w;
+
+        // Notes nested too deep for the window to lay out at once: shown as their text.
+        QByteArray nested;
+        for (int i = 0; i < 22; ++i)
+            nested += "<table border=1><tr><td>";
+        nested += "Vantrell 2.0.0: faster batches, camera RAW files, a watermark placed by dragging.";
+        server_.set(QStringLiteral("/nested"), nested);
+        delete SparkPlugDialog::existing();
+        d = SparkPlugDialog::instance();
+        QSignalSpy nestedDone(d, &SparkPlugDialog::releaseNotesDone);
+        d->ShowFromObject(found({{"ReleasenotesURL", server_.url(QStringLiteral("/nested")).toString()}}));
+        QTRY_COMPARE_WITH_TIMEOUT(nestedDone.count(), 1, testwaits::kWorkMs);
+        shoot(d, "update-offer-notes-as-text.png");
     }
 
 public Q_SLOTS:

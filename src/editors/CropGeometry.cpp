@@ -98,26 +98,14 @@ std::optional<std::array<QString, 4>> cropFieldTexts(QSize picture, const QRect&
             // The engine's cm falls on multiples of 10 pixels (its whole number of v × D / 25.4,
             // times 10): aim at the middle of the values it reads as the nearest one.
             exact = (std::round(v / 10.0) + 0.5) * 25.4 / D;
-        // The two-decimal values around the exact one: the engine reads one as this pixel, or
+        // The engine reads one of the two-decimal values around the exact one as this pixel, or
         // the nearest pixel it can.
-        const double below = std::floor(exact * 100);
-        QString best;
-        long long bestMiss = 0;
-        double bestOff = 0;
-        for (int k = -1; k <= 2; ++k) {
-            const QString text = twoDecimals((below + k) / 100);
+        out[i] = textReadAs(v, exact, twoDecimals, [&](const QString& text) {
             std::array<QString, 4> probe{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                                          QStringLiteral("0")};
             probe[i] = text;
-            const long long miss = std::llabs(component(engineCrop(picture, probe, unit, dpi), i) - v);
-            const double off = std::abs(Val(text) - exact);
-            if (best.isEmpty() || miss < bestMiss || (miss == bestMiss && off < bestOff)) {
-                best = text;
-                bestMiss = miss;
-                bestOff = off;
-            }
-        }
-        out[i] = best;
+            return component(engineCrop(picture, probe, unit, dpi), i);
+        });
     }
     return out;
 }

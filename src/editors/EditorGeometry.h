@@ -4,6 +4,9 @@
 // the crop fields and the watermark percentages refer to). Pure values and functions; any thread.
 
 #include <QSize>
+#include <QString>
+
+#include <functional>
 
 namespace editors {
 
@@ -11,6 +14,12 @@ namespace editors {
 // halves away from zero; NaN gives 0, values beyond the Int32 range saturate. Rounding (not
 // dropping the fraction) lets a field written from the rectangle bring back the same rectangle.
 int Int(double x);
+
+// The text a field is written with so that the engine reads it back as wanted: of the
+// two-decimal values around exact (each made into text by format), the one that read takes as
+// wanted, else the one it takes as the nearest value; ties go to the value closest to exact.
+QString textReadAs(long long wanted, double exact, const std::function<QString(double)>& format,
+                   const std::function<long long(const QString&)>& read);
 
 // The editors keep their height at Int(width / ratio) + strip while the user sizes them, so the
 // canvas keeps the picture's proportions: the crop editor's strip is its 50-pixel label strip

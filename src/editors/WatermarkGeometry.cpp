@@ -53,21 +53,8 @@ QString textForEdge(long long edge, int pictureSide) {
     const double exact = double(edge) / pictureSide * 100;
     // The engine drops the fraction of its pixel: of the two-decimal texts around the exact
     // percent, the one it reads as this edge, else the nearest.
-    const double below = std::floor(exact * 100);
-    QString best;
-    long long bestMiss = 0;
-    double bestOff = 0;
-    for (int k = -1; k <= 2; ++k) {
-        const QString text = percentText((below + k) / 100);
-        const long long miss = std::llabs(edgeFromText(text, pictureSide) - edge);
-        const double off = std::abs(platform::Val(text) - exact);
-        if (best.isEmpty() || miss < bestMiss || (miss == bestMiss && off < bestOff)) {
-            best = text;
-            bestMiss = miss;
-            bestOff = off;
-        }
-    }
-    return best;
+    return textReadAs(edge, exact, percentText,
+                      [pictureSide](const QString& text) { return edgeFromText(text, pictureSide); });
 }
 
 bool watermarkHit(QPoint corner, QSize watermark, int x, int y) {

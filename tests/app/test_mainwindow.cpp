@@ -110,6 +110,17 @@ class TestMainWindow : public QObject {
             w->files()->setSubtitle(ids[i], FileList::readyMark());
     }
 
+    // The main window's frame as the preference file keeps it.
+    static bool storeFrame(const QRect& frame) {
+        batch::Preferences kept;
+        kept.Left = frame.left();
+        kept.Top = frame.top();
+        kept.Width = frame.width();
+        kept.Height = frame.height();
+        QFile file(batch::preferenceFilePath());
+        return file.open(QIODevice::WriteOnly) && file.write(batch::preferenceText(kept)) > 0;
+    }
+
 private Q_SLOTS:
     void init() {
         w = apptest::freshWindow();
@@ -154,15 +165,7 @@ private Q_SLOTS:
     void aKeptFrameIsRestoredAndPlacesTheSettingsWindow() {
         delete MainWindow::existing();
         SettingsWindow::destroyInstance();
-        batch::Preferences kept;
-        kept.Height = 520;
-        kept.Width = 900;
-        kept.Top = 80;
-        kept.Left = 30;
-        QFile file(batch::preferenceFilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(batch::preferenceText(kept));
-        file.close();
+        QVERIFY(storeFrame(QRect(30, 80, 900, 520)));
         w = MainWindow::instance();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(QSize(w->Width(), w->Height()), QSize(900, 520));
@@ -189,15 +192,7 @@ private Q_SLOTS:
         QFETCH(QRect, stored);
         delete MainWindow::existing();
         SettingsWindow::destroyInstance();
-        batch::Preferences kept;
-        kept.Left = stored.left();
-        kept.Top = stored.top();
-        kept.Width = stored.width();
-        kept.Height = stored.height();
-        QFile file(batch::preferenceFilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(batch::preferenceText(kept));
-        file.close();
+        QVERIFY(storeFrame(stored));
         w = MainWindow::instance();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(w->isVisible());

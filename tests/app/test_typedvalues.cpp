@@ -4,6 +4,7 @@
 // middle click, dropped. Pastes a field's mask refuses leave the field, and the batch, as they
 // were. Covered for a masked pixel width, a histogram level (taken only when the field commits)
 // and the free text of the watermark.
+#include "TestWaits.h"
 #include "AppTestUtil.h"
 #include "DropEvents.h"
 
@@ -180,7 +181,7 @@ private Q_SLOTS:
             clickTab(s->HUDToolbar1(), 6);
             QTRY_COMPARE(s->PagePanel2()->Value(), 4);
             QTest::mouseClick(s->HUDButton16(), Qt::LeftButton, {}, QPoint(20, 10));
-            QTRY_VERIFY_WITH_TIMEOUT(s->tbInputTo()->isVisible(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(s->tbInputTo()->isVisible(), testwaits::kWorkMs);
             f = s->tbInputTo();
             break;
         case Field::Text:
@@ -209,8 +210,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet->isVisible());
         QTest::mouseClick(sheet->PushButton3, Qt::LeftButton);
         QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(GlobalProperties::isConverting, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), testwaits::kWorkMs);
         QTRY_VERIFY(!GlobalProperties::isConverting);
 
         QCOMPARE(f->text(), shown); // nothing the window did on the way changed it

@@ -3,6 +3,7 @@
 // that one file ("the image could not be decoded"), never the program or the files after it. So
 // does vips' search for a file's loader, which the program never runs itself.
 
+#include "TestWaits.h"
 #include "LoaderSearchFixtures.h"
 #include "TestFiles.h"
 #include "imaging/DecoderIsolation.h"
@@ -366,7 +367,7 @@ void TestDecoderIsolation::helperKilledWhileIdle() {
     for (pid_t pid : helpers)
         ::kill(pid, SIGKILL);
     // A helper still dying would take the request and fail it: the case here is one already dead.
-    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(helpers.cbegin(), helpers.cend(), ended), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(helpers.cbegin(), helpers.cend(), ended), testwaits::kWorkMs);
     QString err;
     QVERIFY2(ImageSource(path).createImageAtIndex(0, &err), qPrintable(err));
 }

@@ -2,6 +2,7 @@
 // reduced decode; the channel popup, the arrows, the level fields and "C" keep the effect, the
 // fields and the twelve kept ranges in step; and a change made in the Green view reaches the
 // engine's output while the fields show another channel.
+#include "TestWaits.h"
 #include "SettingsTestUtil.h"
 
 #include "core/GlobalProperties.h"
@@ -133,7 +134,7 @@ class TestHistogramPage : public QObject {
     // Update Histogram, then wait for the build.
     void update() {
         QTest::mouseClick(w_->HUDButton16(), Qt::LeftButton, {}, QPoint(20, 10));
-        QTRY_VERIFY_WITH_TIMEOUT(!w_->page<settings::HistogramPage>()->job().busy(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w_->page<settings::HistogramPage>()->job().busy(), testwaits::kWorkMs);
     }
     void choose(int row) { w_->HUDPopupMenu1()->setListIndex(row); }
 
@@ -205,7 +206,7 @@ void TestHistogramPage::buildRunsOffTheGuiThread() {
     QVERIFY(w_->page<settings::HistogramPage>()->job().busy());
     QVERIFY(w_->histo()->isHidden());
     QVERIFY(!GlobalProperties::hg);
-    QTRY_VERIFY_WITH_TIMEOUT(w_->histo()->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w_->histo()->isVisible(), testwaits::kWorkMs);
 }
 
 void TestHistogramPage::newerRequestSupersedes() {
@@ -216,7 +217,7 @@ void TestHistogramPage::newerRequestSupersedes() {
     job.request(photo_);
     job.request(dir_.filePath("missing.jpg"));
     job.request(ramp_);
-    QTRY_VERIFY_WITH_TIMEOUT(!job.busy(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!job.busy(), testwaits::kWorkMs);
     QCOMPARE(reported, QStringList{"ramp.png"});
 }
 

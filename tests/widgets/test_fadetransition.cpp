@@ -1,3 +1,4 @@
+#include "TestWaits.h"
 #include "widgets/FadeTransition.h"
 #include "widgets/FadeTransitionWindow.h"
 
@@ -218,7 +219,7 @@ void TestFadeTransition::realTimerRunsTheFade() {
         fade->Perform(0.5);
         weak = fade;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(weak.expired(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(weak.expired(), testwaits::kWorkMs);
     QCOMPARE(mWindow->findChildren<FadeTransitionWindow*>().size(), 0);
 }
 

@@ -10,11 +10,13 @@ QString gProgressText, gProgresstext2, gOpeninFinderFile, gOutputFolder;
 LevelsRanges gLevels;
 QDateTime gDateValue = QDateTime::currentDateTime();
 
-QString get(const QString& v) {
+template <typename T>
+T get(const T& v) {
     std::lock_guard lock(gMutex);
     return v;
 }
-void set(QString& v, const QString& value) {
+template <typename T>
+void set(T& v, const T& value) {
     std::lock_guard lock(gMutex);
     v = value;
 }
@@ -35,22 +37,9 @@ bool setOpeninFinderFileIfEmpty(const QString& path) {
 QString outputFolder() { return get(gOutputFolder); }
 void setOutputFolder(const QString& path) { set(gOutputFolder, path); }
 
-LevelsRanges levels() {
-    std::lock_guard lock(gMutex);
-    return gLevels;
-}
-void setLevels(const LevelsRanges& ranges) {
-    std::lock_guard lock(gMutex);
-    gLevels = ranges;
-}
-
-QDateTime dateValue() {
-    std::lock_guard lock(gMutex);
-    return gDateValue;
-}
-void setDateValue(const QDateTime& value) {
-    std::lock_guard lock(gMutex);
-    gDateValue = value;
-}
+LevelsRanges levels() { return get(gLevels); }
+void setLevels(const LevelsRanges& ranges) { set(gLevels, ranges); }
+QDateTime dateValue() { return get(gDateValue); }
+void setDateValue(const QDateTime& value) { set(gDateValue, value); }
 
 } // namespace GlobalProperties

@@ -128,21 +128,6 @@ vips::VImage rotatedWatermark(const EngineSettings& s, const vips::VImage& wm, Q
     return *turned;
 }
 
-// The frame a free rotation gives a picture of `full` pixels: the same turn made on a stand-in of
-// that size, whose pixels are never computed. Invalid when the turn cannot be made.
-QSize rotatedFrame(QSize full, double degrees, const vips::VImage& like) {
-    try {
-        const vips::VImage blank = vips::VImage::black(full.width(), full.height(),
-                                                       vips::VImage::option()->set("bands", like.bands()))
-                                       .cast(like.format());
-        auto turned = imaging::rotateByAngle(blank, degrees, imaging::whiteFor(blank));
-        return turned ? QSize(turned->width(), turned->height()) : QSize();
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return {};
-    }
-}
-
 } // namespace
 
 std::optional<imaging::Image> picturePass(const imaging::Image& in, PictureModel model, QString* error) {
@@ -299,7 +284,7 @@ imaging::Image DoRotate(const EngineSettings& s, FileWork& work, const imaging::
         if (!px) break;
         // The bounds hold for the engine's picture, also when a reduced copy stands for it.
         const QSize frame = work.scale == 1.0 ? QSize(px->width(), px->height())
-                                              : rotatedFrame(before, Val(s.encodeRotateAngle), *px);
+                                              : imaging::rotatedFrameSize(before, Val(s.encodeRotateAngle));
         if (!imaging::ops::sideInRange(frame.width()) || !imaging::ops::sideInRange(frame.height()))
             return problem(work, in, step, imaging::ops::sizeError(frame.width(), frame.height()));
         if (work.scale != 1.0) work.fullSize = frame;

@@ -329,12 +329,6 @@ void encoderEngine::finish(Run& run, Task& task) {
         Task page = std::move(next->second);
         run.pagesDone.erase(next);
         run.pageOrder.pop_front();
-        if (page.page.result.cancelled) {
-            // A stopped page is left out; the pages after it keep their order.
-            afterFile(page.source, page.page.result, page.id, page.seq);
-            --run.inWork;
-            continue;
-        }
         const FileResult r =
             run.pdf.addPage(*this, page.ctx.outputFolder, page.source, page.page, &run.claims);
         page.page.image = {}; // the pixels are in the document now

@@ -80,10 +80,15 @@ QSize rotatedFrameSize(QSize size, double degrees) {
     ensureVips();
     if (size.isEmpty()) return {};
     // vips builds the frame when the operation is made; a black image has no pixels to compute.
-    QString error;
-    const auto turned =
-        rotateByAngle(vips::VImage::black(size.width(), size.height()), degrees, {255}, &error);
-    return turned ? QSize(turned->width(), turned->height()) : QSize();
+    try {
+        QString error;
+        const auto turned =
+            rotateByAngle(vips::VImage::black(size.width(), size.height()), degrees, {255}, &error);
+        return turned ? QSize(turned->width(), turned->height()) : QSize();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return {};
+    }
 }
 
 std::optional<vips::VImage> mirrorHorizontal(const vips::VImage& in, QString* error) {

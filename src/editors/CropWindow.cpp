@@ -116,12 +116,21 @@ CropRect CropWindow::rectangle() const {
             GlobalProperties::croprecheight};
 }
 
-void CropWindow::setRectangle(const CropRect& r) {
+void CropWindow::storeRectangle(const CropRect& r) {
     GlobalProperties::croprecX = r.X;
     GlobalProperties::croprecY = r.Y;
     GlobalProperties::croprecwidth = r.W;
     GlobalProperties::croprecheight = r.H;
+}
+
+void CropWindow::setRectangle(const CropRect& r) {
+    storeRectangle(r);
     pictureRect_ = picturePixels(geometry(), r);
+}
+
+void CropWindow::setPictureRect(const QRect& px) {
+    pictureRect_ = px;
+    storeRectangle(canvasRect(geometry(), px));
 }
 
 int CropWindow::currentDpi() const {
@@ -175,12 +184,7 @@ void CropWindow::pictureLoaded(const EditorPicture& result) {
         for (int i = 0; i < 4; ++i)
             texts[i] = fields[i]->text();
         if (auto px = cropPixelsFromFields(pictureSize, texts, s->encodeUnit()->ListIndex(), cropDPI)) {
-            pictureRect_ = *px;
-            const CropRect r = canvasRect(geometry(), *px);
-            GlobalProperties::croprecX = r.X;
-            GlobalProperties::croprecY = r.Y;
-            GlobalProperties::croprecwidth = r.W;
-            GlobalProperties::croprecheight = r.H;
+            setPictureRect(*px);
             fromFields = true;
         }
     }
@@ -197,8 +201,7 @@ void CropWindow::pictureLoaded(const EditorPicture& result) {
 
 void CropWindow::showEvent(QShowEvent*) {
     if (placed_ || height() <= kStrip) return;
-    const double ratio = pictureAspectRatio > 0 ? pictureAspectRatio : double(width()) / (height() - kStrip);
-    setGeometry(placeEditor(roomAround(*this, ratio, kStrip, width())));
+    setGeometry(firstPlacement(*this, pictureAspectRatio, kStrip));
 }
 
 void CropWindow::resizeEvent(QResizeEvent*) {
@@ -210,21 +213,13 @@ void CropWindow::Event_Resizing() {
     scaled_ = QPixmap();
     if (!(pictureAspectRatio > 0)) return;
     // As wide as the user asks while the height the ratio gives still fits the screen.
-    const int w = widthWithin(width(), pictureAspectRatio, kStrip,
-                              clientRoom(roomAround(*this, pictureAspectRatio, kStrip, width())));
-    const int h = editorHeight(w, pictureAspectRatio, kStrip);
-    if (w != width() || h != height()) {
-        resize(w, h); // comes back here with the size the picture asks for
+    const QSize kept = keptProportions(*this, pictureAspectRatio, kStrip);
+    if (kept != size()) {
+        resize(kept); // comes back here with the size the picture asks for
         return;
     }
     // The rectangle keeps the part of the picture it covered; the fields still describe it.
-    if (!sizing_) {
-        const CropRect r = canvasRect(geometry(), pictureRect_);
-        GlobalProperties::croprecX = r.X;
-        GlobalProperties::croprecY = r.Y;
-        GlobalProperties::croprecwidth = r.W;
-        GlobalProperties::croprecheight = r.H;
-    }
+    if (!sizing_) storeRectangle(canvasRect(geometry(), pictureRect_));
 }
 
 void CropWindow::Canvas1_Paint(QPainter& g) {
@@ -278,12 +273,7 @@ void CropWindow::Canvas1_MouseUp(int, int) {
 void CropWindow::RecKeepAspectRatio_Action() {
     if (!keepRatio_->Value() || CropImage.isNull()) return;
     // In picture pixels, where the ratio is the picture's own; the canvas then shows it.
-    pictureRect_ = keptAspect(pictureRect_, pictureAspectRatio);
-    const CropRect r = canvasRect(geometry(), pictureRect_);
-    GlobalProperties::croprecX = r.X;
-    GlobalProperties::croprecY = r.Y;
-    GlobalProperties::croprecwidth = r.W;
-    GlobalProperties::croprecheight = r.H;
+    setPictureRect(keptAspect(pictureRect_, pictureAspectRatio));
     canvas_->update();
     writeBack();
     settings::refreshPreview();

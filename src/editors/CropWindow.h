@@ -94,6 +94,9 @@ private:
     // else the picture's own.
     int currentDpi() const;
     void setRectangle(const editors::CropRect& r);
+    // The rectangle in picture pixels; the kept canvas rectangle follows it.
+    void setPictureRect(const QRect& px);
+    void storeRectangle(const editors::CropRect& r);
     // The labels and, in resize mode Crop, the crop fields from the rectangle as it is now.
     void writeBack();
 

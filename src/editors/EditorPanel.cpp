@@ -1,5 +1,8 @@
 #include "editors/EditorPanel.h"
 
+#include "editors/EditorGeometry.h"
+#include "editors/EditorPlacement.h"
+
 #include "platform/MessageBox.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
@@ -64,6 +67,17 @@ EditorRoom roomAround(const QWidget& editor, double ratio, int strip, int prefer
 QSize clientRoom(const EditorRoom& room) {
     return room.area.size() -
            QSize(room.frame.left() + room.frame.right(), room.frame.top() + room.frame.bottom());
+}
+
+QRect firstPlacement(const QWidget& editor, double ratio, int strip) {
+    if (!(ratio > 0)) ratio = double(editor.width()) / (editor.height() - strip);
+    return placeEditor(roomAround(editor, ratio, strip, editor.width()));
+}
+
+QSize keptProportions(const QWidget& editor, double ratio, int strip) {
+    const int w = widthWithin(editor.width(), ratio, strip,
+                              clientRoom(roomAround(editor, ratio, strip, editor.width())));
+    return QSize(w, editorHeight(w, ratio, strip));
 }
 
 void reportPicture(const QString& path, const QString& purpose, const QString& error) {

@@ -30,6 +30,12 @@ EditorRoom roomAround(const QWidget& editor, double ratio, int strip, int prefer
 // The client size the screen leaves the editor (its available area less the frame).
 QSize clientRoom(const EditorRoom& room);
 
+// Where an editor with a canvas of `ratio` under a strip of `strip` pixels first opens.
+QRect firstPlacement(const QWidget& editor, double ratio, int strip);
+// The size the editor keeps: as wide as the user asks while the height the ratio gives still
+// fits the screen.
+QSize keptProportions(const QWidget& editor, double ratio, int strip);
+
 // Tells the user that the picture at path cannot be shown for `purpose` ("cropping") and why.
 void reportPicture(const QString& path, const QString& purpose, const QString& error);
 

@@ -5,6 +5,7 @@
 #include "engine/TextValue.h"
 #include "imaging/ImageSource.h"
 #include "imaging/UprightDecode.h"
+#include "imaging/ops/OpSupport.h"
 #include "imaging/ops/QtBridge.h"
 #include "imaging/ops/Turn.h"
 
@@ -39,7 +40,8 @@ QSize resizedSize(const engine::EngineSettings& s, const engine::FileWork& work,
     const engine::ScaleTarget t = engine::scaleTarget(
         s, probe, upright.width(), upright.height(), engine::whole(Val(s.encoderencodeWidth)),
         engine::whole(Val(s.encoderencodeHeight)), s.encodeResolution == 3);
-    if (t.skip || t.width < 1 || t.height < 1 || t.width > 32767 || t.height > 32767) return upright;
+    using imaging::ops::sideInRange;
+    if (t.skip || !sideInRange(t.width) || !sideInRange(t.height)) return upright;
     return QSize(int(t.width), int(t.height));
 }
 
@@ -65,8 +67,7 @@ QSize shapedSize(const engine::EngineSettings& s, int dpi, QSize upright) {
     case 4: {
         // A turn whose frame would be out of bounds is skipped by the engine.
         const QSize frame = imaging::rotatedFrameSize(size, Val(s.encodeRotateAngle));
-        if (frame.width() >= 1 && frame.height() >= 1 && frame.width() <= 32767 && frame.height() <= 32767)
-            size = frame;
+        if (imaging::ops::sideInRange(frame.width()) && imaging::ops::sideInRange(frame.height())) size = frame;
         break;
     }
     default:

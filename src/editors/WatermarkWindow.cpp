@@ -138,8 +138,7 @@ void WatermarkWindow::place() {
 
 void WatermarkWindow::showEvent(QShowEvent*) {
     if (placed_ || height() <= 0) return;
-    const double ratio = pictureAspectRatio > 0 ? pictureAspectRatio : double(width()) / (height() - 0);
-    setGeometry(placeEditor(roomAround(*this, ratio, 0, width())));
+    setGeometry(firstPlacement(*this, pictureAspectRatio, 0));
 }
 
 void WatermarkWindow::resizeEvent(QResizeEvent*) {
@@ -150,11 +149,9 @@ void WatermarkWindow::Event_Resizing() {
     canvas_->setGeometry(rect());
     scaled_ = QPixmap();
     if (!(pictureAspectRatio > 0)) return;
-    const int w = widthWithin(width(), pictureAspectRatio, 0,
-                              clientRoom(roomAround(*this, pictureAspectRatio, 0, width())));
-    const int h = editorHeight(w, pictureAspectRatio, 0);
-    if (w != width() || h != height()) {
-        resize(w, h);
+    const QSize kept = keptProportions(*this, pictureAspectRatio, 0);
+    if (kept != size()) {
+        resize(kept);
         return;
     }
     // The watermark stays on the same part of the picture, scaled with it.

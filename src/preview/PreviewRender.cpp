@@ -47,15 +47,20 @@ QSize scaled(QSize s, double f) {
     return QSize(std::max(1, int(s.width() * f)), std::max(1, int(s.height() * f)));
 }
 
+// The smallest power of a half that is at least x, not below 1/64.
+double halfPowerAtLeast(double x) {
+    double d = 1.0;
+    while (d / 2 >= x && d > 1.0 / 64)
+        d /= 2;
+    return d;
+}
+
 // The scale the source is decoded at for steps that run at k: k itself from a half up, else the
 // power of a half just above it, which a JPEG decodes at directly. Nearby scales then share one
 // decode, and the working copy is reduced from it by the engine's own resize.
+
 double decodeScale(double k) {
-    if (k >= 0.5) return k;
-    double d = 0.5;
-    while (d / 2 >= k && d > 1.0 / 64)
-        d /= 2;
-    return d;
+    return k >= 0.5 ? k : halfPowerAtLeast(k);
 }
 
 PreviewPicture stoppedPicture(PreviewPicture out) {
@@ -110,7 +115,8 @@ void RenderStop::release() {
     for (vips::VImage& im : images_)
         vips_image_set_kill(im.get_image(), FALSE);
     images_.clear();
-    vips_error_clear();
+    // Only a kill leaves errors of ours behind; vips' error buffer is shared with the batch.
+    if (stopped_) vips_error_clear();
 }
 
 struct PreviewRenderer::Cache {
@@ -239,10 +245,7 @@ PreviewPicture PreviewRenderer::render(const PreviewRequest& r, RenderStop* stop
             std::max(double(shown.width()) / output.width(), double(shown.height()) / output.height());
         if (!edges) return std::min(1.0, k);
         // A power of a half, which the decode gives without a resampling of its own.
-        double e = 1.0;
-        while (e / 2 >= 2 * k && e > 1.0 / 64)
-            e /= 2;
-        return e;
+        return halfPowerAtLeast(2 * k);
     };
     double k = scaleFor(c.lastOutput.isValid() ? c.lastOutput : c.upright);
 

@@ -40,18 +40,19 @@ for dir in "$src"/*/; do
         status=1
         continue
     fi
+    quoted='["<]([^">]*)[">]' # the name between the include's quotes or brackets
     while IFS= read -r hit; do
         file=${hit%%:*}
         rest=${hit#*:}
         line=${rest%%:*}
-        include=$(sed -E 's/^[^"<]*["<]([^">]*)[">].*/\1/' <<<"${rest#*:}")
+        include=""
+        [[ ${rest#*:} =~ $quoted ]] && include=${BASH_REMATCH[1]}
         if [[ $include == *..* ]]; then
             echo "$file:$line: includes \"$include\": a path out of its folder; name the folder instead"
             status=1
             continue
         fi
         target=${include%%/*}
-        [ "$target" = "$include" ] && continue # a header of its own folder, by its bare name
         [ "$target" = "$own" ] && continue
         [ -d "$src/$target" ] || continue       # a library's header, not one of ours
         if [ -z "${level[$target]+x}" ]; then

@@ -99,10 +99,6 @@ bool Vantrell::runMenuHandler(const QString& itemName) {
     return (*it)();
 }
 
-bool Vantrell::isQuitting() {
-    return AppHooks::isQuitting();
-}
-
 Vantrell* App() {
     return qobject_cast<Vantrell*>(QCoreApplication::instance());
 }

@@ -38,9 +38,6 @@ public:
     // Runs the handler bound to the item's name; false when none is bound or it declined.
     bool runMenuHandler(const QString& itemName);
 
-    // Whether the program is on its way out (AppHooks::Quit has been called).
-    static bool isQuitting();
-
 private:
     QHash<QString, std::function<bool()>> menuHandlers_;
 };

@@ -140,6 +140,14 @@ bool staysSimple(const QList<Token>& tokens) {
     return true;
 }
 
+// Where the entity that starts at text[i] ("&amp;", "&#8212;") ends: the index of its ';', or -1.
+qsizetype entityEnd(QStringView text, qsizetype i) {
+    qsizetype end = i + 1;
+    while (end < text.size() && end - i < 32 && (text[end].isLetterOrNumber() || text[end] == u'#'))
+        ++end;
+    return end < text.size() && text[end] == u';' ? end : -1;
+}
+
 // Appends text, putting a break opportunity into every run of more than kNotesWordLength
 // characters without a blank. run carries the length of the current run across pieces; an
 // entity ("&amp;") counts as one character and is never split.
@@ -157,10 +165,8 @@ void appendBroken(QString& out, QStringView text, int& run) {
             run = 0;
         }
         if (c == u'&') {
-            qsizetype end = i + 1;
-            while (end < n && end - i < 32 && (text[end].isLetterOrNumber() || text[end] == u'#'))
-                ++end;
-            if (end < n && text[end] == u';') {
+            const qsizetype end = entityEnd(text, i);
+            if (end > 0) {
                 out += text.mid(i, end - i + 1);
                 i = end;
                 ++run;
@@ -204,10 +210,8 @@ QString decodeText(QStringView text, bool keepLines) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         QChar c = text[i];
         if (c == u'&') {
-            qsizetype end = i + 1;
-            while (end < text.size() && end - i < 32 && (text[end].isLetterOrNumber() || text[end] == u'#'))
-                ++end;
-            if (end < text.size() && text[end] == u';') {
+            const qsizetype end = entityEnd(text, i);
+            if (end > 0) {
                 const QString decoded = decodeEntity(text.mid(i + 1, end - i - 1));
                 if (!decoded.isEmpty()) {
                     out += decoded;

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 using updater::kLogFailure;
 using updater::kLogProgress;
 using updater::Log;
@@ -61,20 +63,17 @@ void SparkPlug::CheckForUpdates() {
         reply_ = updater::get(net_, url);
         // A feed that says it is too large is not read at all; one that does not say stops as
         // soon as it passes the limit.
-        connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
-            if (reply_ && reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kFeedLimit) {
-                feedTooLarge_ = true;
-                reply_->abort();
-            }
-        });
-        connect(reply_, &QNetworkReply::readyRead, this, &SparkPlug::feedReadyRead);
+        connect(reply_, &QNetworkReply::metaDataChanged, this, &SparkPlug::keepFeedWithinLimit);
+        connect(reply_, &QNetworkReply::readyRead, this, &SparkPlug::keepFeedWithinLimit);
         connect(reply_, &QNetworkReply::finished, this, &SparkPlug::feedFinished);
     }
     Q_EMIT CheckStarted();
 }
 
-void SparkPlug::feedReadyRead() {
-    if (reply_ && reply_->bytesAvailable() > kFeedLimit) {
+void SparkPlug::keepFeedWithinLimit() {
+    if (!reply_) return;
+    const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (std::max(announced, reply_->bytesAvailable()) > kFeedLimit) {
         feedTooLarge_ = true;
         reply_->abort();
     }

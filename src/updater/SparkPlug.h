@@ -106,7 +106,7 @@ private:
     void CompareVersionsAndDisplayResult();
     void DisplayNotification(const QString& title, const QString& message, const QString& url);
     void CheckFailedMethod(const QString& reason);
-    void feedReadyRead();
+    void keepFeedWithinLimit();
     void feedFinished();
     void feedRead();
 

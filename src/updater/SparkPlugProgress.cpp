@@ -340,7 +340,8 @@ void SparkPlugProgress::downloadFinished() {
     auto check = CalledFrom;
     const QUrl refused = updater::refusedAddress(reply);
     // A download that did not end whole is removed at once, not at quit: it may fill the disk.
-    if (writeFailed_ || !refused.isEmpty() || !updater::hasHttpResponse(reply)) dropAttempt();
+    const bool whole = updater::hasHttpResponse(reply);
+    if (writeFailed_ || !refused.isEmpty() || !whole) dropAttempt();
     if (writeFailed_) {
         const QString reason = QStringLiteral("The update could not be written to the Temporary folder.");
         Log(kLogFailure, QStringLiteral("update download failed. ") + reason);
@@ -349,7 +350,7 @@ void SparkPlugProgress::downloadFinished() {
         const QString reason = updater::refusedAddressReason(refused);
         Log(kLogFailure, QStringLiteral("update download failed. ") + reason);
         check->DownloadFailedMethod(reason);
-    } else if (!updater::hasHttpResponse(reply)) {
+    } else if (!whole) {
         DownloadSocket_Error(int(reply->error()));
     } else {
         DownloadSocket_DownloadComplete();

@@ -23,6 +23,10 @@ struct JfifHeader {
 // The first bytes of the file (enough for every signature below).
 QByteArray readHead(const QString& path, qint64 max = 4096);
 
+// The loaders of the formats decoded in this process; every other format is decoded in the
+// decoder helper.
+inline constexpr const char* kInProcessLoaders[] = {"jpegload", "pngload", "tiffload", "gifload", "webpload"};
+
 // The vips loader for the formats decoded in this process (JPEG, PNG, TIFF, GIF, WebP), by the
 // signature their loaders themselves test: "jpegload", "pngload", ... Empty for every other file,
 // whose loader only the decoder helper may look for (vips' own search runs every loader's test on

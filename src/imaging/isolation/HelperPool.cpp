@@ -3,6 +3,7 @@
 // and reaped, the file fails with a reason, and the next request starts a fresh helper.
 
 #include "imaging/DecoderIsolation.h"
+#include "imaging/FileSniff_p.h"
 #include "imaging/isolation/Isolation_p.h"
 #include "imaging/isolation/Wire_p.h"
 
@@ -57,7 +58,7 @@ bool decodesInHelper(const QString& loader) {
     if (insideHelper() || loader.isEmpty()) return false;
     // The mainstream decoders stay in the process: they are the most used and most fuzzed, and a
     // round trip would cost every photo time.
-    for (const char* own : {"jpegload", "pngload", "tiffload", "gifload", "webpload"})
+    for (const char* own : detail::kInProcessLoaders)
         if (loader.startsWith(QLatin1String(own))) return false;
     return true;
 }

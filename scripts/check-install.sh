@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that an install stands alone: `cmake --install` into a fresh prefix puts the decoder
-# helper beside the program, and with the build folder renamed away the installed folder still
-# decodes a BMP (a format only the helper decodes). The engine is driven by the headless runner,
+# helper beside the program and a link to the program in bin/, and with the build folder renamed
+# away the installed folder still decodes a BMP (a format only the helper decodes). The engine is driven by the headless runner,
 # copied beside the installed program so that it looks for its helper where the program does.
 #   bash scripts/check-install.sh      (after a full build into ./build)
 set -euo pipefail
@@ -22,6 +22,10 @@ for f in vantrell vantrell-decoder; do
         exit 1
     fi
 done
+if [ "$(readlink -f "$work/prefix/bin/vantrell")" != "$(readlink -f "$bundle/vantrell")" ]; then
+    echo "check-install: bin/vantrell does not lead to the installed program" >&2
+    exit 1
+fi
 cp build/bench/vantrell-run "$bundle/"
 
 mkdir -p "$work/in" "$work/out"

@@ -18,8 +18,11 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRE
 # The build runs our own generators: their leaks at exit are not what this step is about.
 ASAN_OPTIONS=detect_leaks=0 cmake --build build-sanitize -j "$jobs"
 
-# Full stacks (the system libraries have no frame pointers), so suppressions can name the frame.
-export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0"
+# Allocation stacks by frame pointers: the slow unwinder on every allocation made fixtures and
+# whole batches many times slower, and our own frames, the ones a report is about, all have frame
+# pointers. The one test whose suppressions name frames below the system libraries (which have
+# none) asks for full stacks itself (FULL_STACKS in cmake/VantrellTest.cmake).
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizers/ubsan.supp"
 export QT_QPA_PLATFORM=offscreen

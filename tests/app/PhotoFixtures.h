@@ -104,6 +104,24 @@ inline QStringList writeFolder(const QString& folder, int count, int w = 640, in
     return paths;
 }
 
+// count photos named like writeFolder's, for tests that need many files but not many pictures:
+// three photos are made (plain, shot upright, Adobe RGB-like) and copied under the other names,
+// which is cheap however slow the build (the sanitizers make every vips pipeline slow).
+inline QStringList writeCopies(const QString& folder, int count, int w = 640, int h = 480) {
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 1; i <= count; ++i) {
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
+        if (i == 1) writePhoto(path, w, h, i);
+        else if (i == 2) writePhoto(path, w, h, i, 6);
+        else if (i == 3) writePhoto(path, w, h, i, 1, profiles::adobeLike());
+        else if (!QFile::copy(paths[(i - 1) % 3], path)) return {};
+        paths << path;
+    }
+    return paths;
+}
+
 // A photo cut off half way: its header reads, its picture does not.
 inline QString writeDamaged(const QString& path, int w = 640, int h = 480) {
     writePhoto(path, w, h, 99);

@@ -99,8 +99,8 @@ private Q_SLOTS:
 
         QCOMPARE(w->files()->count(), left);
         auto* browser = qobject_cast<MyIKImageBrowserViewMBS*>(w->Imagebrowser());
-        QTRY_COMPARE(browser->model()->rowCount(), left);
-        QTRY_COMPARE(w->CodecPanel()->currentIndex(), page);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->model()->rowCount(), left, testwaits::kWorkMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w->CodecPanel()->currentIndex(), page, testwaits::kWorkMs);
         QCOMPARE(w->filecountLabel()->text(), GlobalFunctions::countText(left, 0));
         for (const QString& s : std::as_const(sources)) {
             const bool gone = trash && s != cut;
@@ -134,7 +134,7 @@ private Q_SLOTS:
     void scanRunningWhenConvertIsPressed() {
         QTemporaryDir src, out;
         const QStringList before = photofixtures::writeFolder(src.filePath("Listed"), 3, 120, 90);
-        const QStringList scanned = photofixtures::writeFolder(src.filePath("Roll"), 600, 32, 24);
+        const QStringList scanned = photofixtures::writeCopies(src.filePath("Roll"), 600, 32, 24);
         GlobalProperties::setOutputFolder(out.path());
         StartSheet* sheet = StartSheet::instance();
         sheet->DestinationFolderName->clear();
@@ -153,11 +153,11 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->PushButton1, Qt::LeftButton); // the sheet's Convert
         QTRY_VERIFY_WITH_TIMEOUT(GlobalProperties::encoder && GlobalProperties::encoder->processDone &&
                                      !sheet->isVisible() && !w->timerProgressUpdate()->isActive(),
-                                 60000);
+                                 testwaits::kWorkMs);
         QCOMPARE(sheet->ProgressBar1->value(), 3);
         QCOMPARE(GlobalProperties::encoder->outcomes().size(), 3);
-        QTRY_VERIFY(!w->dropScan()->isRunning());
-        QTRY_COMPARE(w->files()->count(), 600);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 600, testwaits::kWorkMs);
         QVERIFY(w->heldDrop().isEmpty());
         QStringList listed;
         for (const FileList::Entry& e : w->files()->entries()) {

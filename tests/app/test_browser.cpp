@@ -125,8 +125,8 @@ private Q_SLOTS:
         worker->start();
         QVERIFY(worker->wait(10000));
         delete worker;
-        QTRY_COMPARE(model.data(model.index(1), FileListModel::SubtitleRole).toString(),
-                     Translations::_Ready());
+        QTRY_COMPARE_WITH_TIMEOUT(model.data(model.index(1), FileListModel::SubtitleRole).toString(),
+                     Translations::_Ready(), testwaits::kWorkMs);
         QCOMPARE(model.data(model.index(0), FileListModel::SubtitleRole).toString(), QString());
     }
 
@@ -216,7 +216,7 @@ private Q_SLOTS:
             many << photos[i % photos.size()];
         MainWindow* w = MainWindow::existing();
         MyIKImageBrowserViewMBS* b = showFiles(w, many);
-        QTRY_VERIFY(b->loader()->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(b->loader()->isBusy(), testwaits::kWorkMs);
         QVector<quint64> ids;
         for (const FileList::Entry& e : w->files()->entries())
             ids << e.id;
@@ -260,7 +260,7 @@ private Q_SLOTS:
         for (const FileList::Entry& e : w->files()->entries())
             listed << e.path;
         QCOMPARE(listed, expected);
-        QTRY_COMPARE(w->CodecPanel()->currentIndex(), page);
+        QTRY_COMPARE_WITH_TIMEOUT(w->CodecPanel()->currentIndex(), page, testwaits::kWorkMs);
         // The count follows the list and the selection.
         QCOMPARE(w->filecountLabel()->text(),
                  GlobalFunctions::countText(int(expected.size()), int(w->selectionIndexes().size())));
@@ -304,8 +304,8 @@ private Q_SLOTS:
         for (const FileList::Entry& e : w->files()->entries())
             subtitles << e.subtitle;
         QCOMPARE(subtitles, marks);
-        QTRY_COMPARE(b->model()->data(b->model()->index(row, 0), FileListModel::SubtitleRole).toString(),
-                     marks[row]);
+        QTRY_COMPARE_WITH_TIMEOUT(b->model()->data(b->model()->index(row, 0), FileListModel::SubtitleRole).toString(),
+                     marks[row], testwaits::kWorkMs);
         QCOMPARE(w->selectionIndexes(), QVector<int>{0});
     }
 

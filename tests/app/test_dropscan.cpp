@@ -200,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(!w->dragndropTimer()->isActive());
         QVERIFY(!settings->isVisible());
         QVERIFY(GlobalProperties::bestanden.isEmpty());
-        QTRY_COMPARE(w->CodecPanel()->currentIndex(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w->CodecPanel()->currentIndex(), 1, testwaits::kWorkMs);
         QCOMPARE(w->filecountLabel()->text(), QStringLiteral("4 Files"));
         // A second drop of the same file adds it again.
         std::unique_ptr<QMimeData> again(filesMime({QDir(root).filePath("single.jpg")}));
@@ -310,7 +310,7 @@ private Q_SLOTS:
     void progressLabelAndClosingDuringAScan() {
         QFETCH(bool, closed);
         QTemporaryDir big;
-        photofixtures::writeFolder(big.filePath("Roll"), 300, 32, 24);
+        photofixtures::writeCopies(big.filePath("Roll"), 300, 32, 24);
         MainWindow* w = MainWindow::existing();
         std::unique_ptr<QMimeData> mime(filesMime({big.filePath("Roll")}));
         QVERIFY(sendDrop(w, mime.get()));

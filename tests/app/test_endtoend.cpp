@@ -99,26 +99,26 @@ private Q_SLOTS:
         const QPoint at = w->CodecPanel()->mapTo(w, w->CodecPanel()->rect().center());
         QVERIFY(droptest::sendDrop(w, mime.get(), at));
         QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 8, testwaits::kWorkMs);
-        QTRY_COMPARE(w->CodecPanel()->currentIndex(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w->CodecPanel()->currentIndex(), 1, testwaits::kWorkMs);
         auto* browser = qobject_cast<MyIKImageBrowserViewMBS*>(w->Imagebrowser());
         QCOMPARE(browser->model()->rowCount(), 8);
         // The browser itself has the keys (select all, delete, arrows, Quick Look) at once.
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(browser));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(browser), testwaits::kWorkMs);
 
         // The settings window: PNG, Scale to a width of 320 pixels, a text watermark.
         NSToolbarMain* toolbar = w->MainToolbar();
         QTest::mouseClick(toolbar->BtSettings, Qt::LeftButton, {}, toolbar->BtSettings->rect().center());
         SettingsWindow* s = SettingsWindow::existing();
-        QTRY_VERIFY(s->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(s->isVisible(), testwaits::kWorkMs);
         choose(s->encodeFormat(), "PNG");
         choose(s->encodeResolution(), "Scale");
         QVERIFY(s->encodeWidth()->isEnabled());
         type(s->encodeWidth(), "320");
         clickTab(s->HUDToolbar21(), 2); // Filters: the adjustment side
-        QTRY_COMPARE(s->PagePanel1()->Value(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(s->PagePanel1()->Value(), 1, testwaits::kWorkMs);
         clickTab(s->HUDToolbar1(), 3); // Watermark
-        QTRY_COMPARE(s->PagePanel2()->Value(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(s->PagePanel2()->Value(), 2, testwaits::kWorkMs);
         QTest::mouseClick(s->encodeTextWatermark(), Qt::LeftButton, {}, QPoint(8, 10));
         QVERIFY(s->encodeTextWatermark()->Value());
         type(s->WatermarkTXT(), "Lisbon 2014");
@@ -126,7 +126,7 @@ private Q_SLOTS:
         // Convert, a folder in the sheet, Convert in the sheet.
         QTest::mouseClick(toolbar->BtConvert, Qt::LeftButton, {}, toolbar->BtConvert->rect().center());
         StartSheet* sheet = StartSheet::instance();
-        QTRY_VERIFY(sheet->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), testwaits::kWorkMs);
         QVERIFY(!s->isVisible());
         QCOMPARE(sheet->ProgressBar1->maximum(), 8);
         QTest::mouseClick(sheet->PushButton3, Qt::LeftButton);
@@ -178,8 +178,8 @@ private Q_SLOTS:
         QCOMPARE(w->files()->count(), 8);
         for (int r = 0; r < model->rowCount(); ++r) {
             const bool bad = model->pathAt(r) == damaged;
-            QTRY_COMPARE(model->data(model->index(r), FileListModel::SubtitleRole).toString(),
-                         bad ? QString() : ready);
+            QTRY_COMPARE_WITH_TIMEOUT(model->data(model->index(r), FileListModel::SubtitleRole).toString(),
+                         bad ? QString() : ready, testwaits::kWorkMs);
         }
         QCOMPARE(fixtures::readBytes(damaged), damagedBytes);
 

@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(w->findChildren<AttachedWindow*>().size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!GlobalProperties::PopupShown, testwaits::kWorkMs);
         QVERIFY(!w->PopupTimer()->isActive());
-        QTRY_VERIFY(!first);
+        QTRY_VERIFY_WITH_TIMEOUT(!first, testwaits::kWorkMs);
         GlobalFunctions::ShowPOPUP1(200, 150, file("screenshot.png"));
         auto* second = qobject_cast<AttachedWindow*>(GlobalProperties::m.data());
         QVERIFY(second);

@@ -230,7 +230,7 @@ private Q_SLOTS:
         w->setWidth(910);
         w->setHeight(480);
         w->setLeft(15);
-        QTRY_COMPARE(w->Height(), 480);
+        QTRY_COMPARE_WITH_TIMEOUT(w->Height(), 480, testwaits::kWorkMs);
         GlobalProperties::isConverting = true;
         QVERIFY(!w->close());
         QVERIFY2(!QFile::exists(batch::preferenceFilePath()), "nothing saved while a batch runs");
@@ -265,7 +265,7 @@ private Q_SLOTS:
         w->PopupTimer()->setSingleShot(false);
         w->PopupTimer()->start();
         // Its first timeout stops it, however late a busy machine lets it come.
-        QTRY_VERIFY(!w->PopupTimer()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->PopupTimer()->isActive(), testwaits::kWorkMs);
         QTest::qWait(60); // three of its intervals, in which it must not start again
         QVERIFY(!w->PopupTimer()->isActive());
     }
@@ -274,7 +274,7 @@ private Q_SLOTS:
         const int dw = 300, dh = 150;
         w->setWidth(846 + dw);
         w->setHeight(472 + dh);
-        QTRY_COMPARE(w->centralWidget()->size(), QSize(846 + dw, 472 + dh));
+        QTRY_COMPARE_WITH_TIMEOUT(w->centralWidget()->size(), QSize(846 + dw, 472 + dh), testwaits::kWorkMs);
         QCOMPARE(QSize(w->Width(), w->Height()), QSize(846 + dw, 472 + dh));
         QCOMPARE(w->ZoomSlider()->geometry(), QRect(660 + dw, 450 + dh, 112, 23));
         QCOMPARE(w->Canvas1()->geometry(), QRect(634 + dw, 453 + dh, 25, 18));
@@ -286,10 +286,10 @@ private Q_SLOTS:
         // The frame reads back as it was set, and the window keeps its minimum.
         w->setLeft(40);
         w->setTop(60);
-        QTRY_COMPARE(QPoint(w->Left(), w->Top()), QPoint(40, 60));
+        QTRY_COMPARE_WITH_TIMEOUT(QPoint(w->Left(), w->Top()), QPoint(40, 60), testwaits::kWorkMs);
         w->setWidth(100);
         w->setHeight(100);
-        QTRY_COMPARE(QSize(w->Width(), w->Height()), QSize(500, 300));
+        QTRY_COMPARE_WITH_TIMEOUT(QSize(w->Width(), w->Height()), QSize(500, 300), testwaits::kWorkMs);
     }
 
     void dropZoneGeometry_data() {
@@ -343,7 +343,7 @@ private Q_SLOTS:
     void mouseMoveIsKeptInWindowCoordinates() {
         QTest::mouseMove(w->DragCanvas(), QPoint(100, 50));
         const QPoint expected = w->DragCanvas()->mapTo(w, QPoint(100, 50));
-        QTRY_COMPARE(QPoint(GlobalProperties::mouseposX, GlobalProperties::mouseposY), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(QPoint(GlobalProperties::mouseposX, GlobalProperties::mouseposY), expected, testwaits::kWorkMs);
     }
 
     void zoomSliderSetsTheBrowsersZoom() {
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QVERIFY(w->startBatchTimer()->isActive());
         QVERIFY(w->startBatchTimer()->isSingleShot());
         QCOMPARE(w->startBatchTimer()->interval(), 125);
-        QTRY_VERIFY(!w->startBatchTimer()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->startBatchTimer()->isActive(), testwaits::kWorkMs);
     }
 
     void convertDuringABatchCancelsIt() {
@@ -458,12 +458,12 @@ private Q_SLOTS:
         w->files()->setSubtitle(marked[0], FileList::readyMark());
         click(tb()->BtConvert);
         StartSheet* sheet = StartSheet::instance();
-        QTRY_VERIFY(sheet->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), testwaits::kWorkMs);
         QCOMPARE(sheet->ProgressBar1->maximum(), 2);
         QCOMPARE(sheet->ProgressBar1->value(), 0);
         QCOMPARE(sheet->PushButton1->text(), QString("Convert"));
         sheet->PushButton2->click();
-        QTRY_VERIFY(!sheet->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), testwaits::kWorkMs);
     }
 
     void imageSettingsSize() {
@@ -512,10 +512,10 @@ private Q_SLOTS:
         browser->select({0});
         w->activateWindow();
         browser->setFocus();
-        QTRY_VERIFY(browser->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(browser->hasFocus(), testwaits::kWorkMs);
         QSignalSpy shown(panel, &QuickLookPanel::pictureShown);
         click(tb()->BtQLook);
-        QTRY_VERIFY(panel->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), testwaits::kWorkMs);
         QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, testwaits::kWorkMs);
         QCOMPARE(panel->paths(), QStringList{turned});
         // Shown upright: the tag turns it a quarter.

@@ -1,6 +1,7 @@
 // The main toolbar: the default set, the identifier lookup, the buttons' sizes and images, the
 // arrangement kept between runs and the customise dialog.
 #include "AppTestUtil.h"
+#include "TestWaits.h"
 
 #include "app/CustomizeToolbarDialog.h"
 #include "app/NSToolbarMain.h"
@@ -52,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(tb()->Event_toolbarDefaultItemIdentifiers(), kDefault);
         QCOMPARE(tb()->Event_toolbarAllowedItemIdentifiers(), kDefault);
         QCOMPARE(tb()->currentIdentifiers(), kDefault);
-        QTRY_COMPARE(onScreen(tb()), kDefault);
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(tb()), kDefault, testwaits::kWorkMs);
         QCOMPARE(tb()->identifier(), QString("my_application_mainToolbar"));
         QVERIFY(tb()->autosavesConfiguration() && tb()->allowsUserCustomization());
         QCOMPARE(tb()->displayMode(), 1);
@@ -140,25 +141,25 @@ private Q_SLOTS:
     void arrangementIsKeptBetweenRuns() {
         const QStringList mine{"Convert", S, "Add", F, "Quick Look"};
         tb()->setArrangement(mine);
-        QTRY_COMPARE(onScreen(tb()), mine);
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(tb()), mine, testwaits::kWorkMs);
         QVERIFY(!tb()->BtRemoveAllItem->isVisible());
         QSettings kept(NSToolbarMain::configurationFile(), QSettings::IniFormat);
         QCOMPARE(kept.value("my_application_mainToolbar/itemIdentifiers").toStringList(), mine);
         delete MainWindow::existing();
         QVERIFY(QTest::qWaitForWindowExposed(MainWindow::instance()));
         QCOMPARE(tb()->currentIdentifiers(), mine);
-        QTRY_COMPARE(onScreen(tb()), mine);
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(tb()), mine, testwaits::kWorkMs);
         // Back to the default set; an empty arrangement is kept as such.
         tb()->setArrangement({});
-        QTRY_COMPARE(onScreen(tb()), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(tb()), QStringList(), testwaits::kWorkMs);
         tb()->setArrangement(kDefault);
-        QTRY_COMPARE(onScreen(tb()), kDefault);
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(tb()), kDefault, testwaits::kWorkMs);
     }
 
     void arrangementShowsAnItemOnceAndDropsUnknownNames() {
         tb()->setArrangement({"Add", "add", "Nonsense", S, S, "ADD", "Convert"});
         QCOMPARE(tb()->currentIdentifiers(), (QStringList{"Add", S, S, "Convert"}));
-        QTRY_COMPARE(onScreen(tb()), (QStringList{"Add", S, S, "Convert"}));
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(tb()), (QStringList{"Add", S, S, "Convert"}), testwaits::kWorkMs);
     }
 
     void customizeDialog() {

@@ -49,7 +49,7 @@ void clickTab(TabBar* tabs, int n) {
 // Empties the field as the user does: everything selected, then Backspace.
 void clear(HUDTextField* f) {
     f->setFocus();
-    QTRY_VERIFY(f->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(f->hasFocus(), testwaits::kWorkMs);
     QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(f, Qt::Key_Backspace);
 }
@@ -154,17 +154,17 @@ private Q_SLOTS:
         std::unique_ptr<QMimeData> photo(droptest::filesMime({photo_}));
         QVERIFY(
             droptest::sendDrop(w, photo.get(), w->CodecPanel()->mapTo(w, w->CodecPanel()->rect().center())));
-        QTRY_COMPARE(w->CodecPanel()->currentIndex(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w->CodecPanel()->currentIndex(), 1, testwaits::kWorkMs);
         auto* browser = qobject_cast<MyIKImageBrowserViewMBS*>(w->Imagebrowser());
-        QTRY_COMPARE(browser->model()->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->model()->rowCount(), 1, testwaits::kWorkMs);
         const QModelIndex first = browser->model()->index(0, 0);
         QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->visualRect(first).center());
-        QTRY_COMPARE(w->selectionIndexes().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w->selectionIndexes().size(), 1, testwaits::kWorkMs);
 
         NSToolbarMain* toolbar = w->MainToolbar();
         QTest::mouseClick(toolbar->BtSettings, Qt::LeftButton, {}, toolbar->BtSettings->rect().center());
         SettingsWindow* s = SettingsWindow::existing();
-        QTRY_VERIFY(s->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(s->isVisible(), testwaits::kWorkMs);
         QApplication::setActiveWindow(s);
         QVERIFY(QTest::qWaitForWindowActive(s));
         s->encodeFormat()->setListIndex(2); // PNG: the pixels come back as converted
@@ -177,18 +177,18 @@ private Q_SLOTS:
             break;
         case Field::Level:
             clickTab(s->HUDToolbar21(), 2);
-            QTRY_COMPARE(s->PagePanel1()->Value(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(s->PagePanel1()->Value(), 1, testwaits::kWorkMs);
             clickTab(s->HUDToolbar1(), 6);
-            QTRY_COMPARE(s->PagePanel2()->Value(), 4);
+            QTRY_COMPARE_WITH_TIMEOUT(s->PagePanel2()->Value(), 4, testwaits::kWorkMs);
             QTest::mouseClick(s->HUDButton16(), Qt::LeftButton, {}, QPoint(20, 10));
             QTRY_VERIFY_WITH_TIMEOUT(s->tbInputTo()->isVisible(), testwaits::kWorkMs);
             f = s->tbInputTo();
             break;
         case Field::Text:
             clickTab(s->HUDToolbar21(), 2);
-            QTRY_COMPARE(s->PagePanel1()->Value(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(s->PagePanel1()->Value(), 1, testwaits::kWorkMs);
             clickTab(s->HUDToolbar1(), 3);
-            QTRY_COMPARE(s->PagePanel2()->Value(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(s->PagePanel2()->Value(), 2, testwaits::kWorkMs);
             QTest::mouseClick(s->encodeTextWatermark(), Qt::LeftButton, {}, QPoint(8, 10));
             QVERIFY(s->encodeTextWatermark()->Value());
             f = s->WatermarkTXT();
@@ -201,17 +201,17 @@ private Q_SLOTS:
         QCOMPARE(f->text(), shown);
         if (entry == Entry::TypedOtherWindow) {
             QApplication::setActiveWindow(w); // the user clicks into the main window
-            QTRY_VERIFY(!f->hasFocus());
+            QTRY_VERIFY_WITH_TIMEOUT(!f->hasFocus(), testwaits::kWorkMs);
         }
 
         // Convert on the main window, then in the sheet.
         QTest::mouseClick(toolbar->BtConvert, Qt::LeftButton, {}, toolbar->BtConvert->rect().center());
         StartSheet* sheet = StartSheet::instance();
-        QTRY_VERIFY(sheet->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), testwaits::kWorkMs);
         QTest::mouseClick(sheet->PushButton3, Qt::LeftButton);
         QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), testwaits::kWorkMs);
-        QTRY_VERIFY(!GlobalProperties::isConverting);
+        QTRY_VERIFY_WITH_TIMEOUT(!GlobalProperties::isConverting, testwaits::kWorkMs);
 
         QCOMPARE(f->text(), shown); // nothing the window did on the way changed it
         const std::shared_ptr<encoderEngine> engine = GlobalProperties::encoder;

@@ -8,6 +8,7 @@
 #include "core/GlobalProperties.h"
 #include "imaging/Image.h"
 #include "platform/Reveal.h"
+#include "TestWaits.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -114,7 +115,7 @@ private Q_SLOTS:
         GlobalFunctions::HidePopup();
         QVERIFY(!GlobalProperties::PopupShown);
         QVERIFY(!GlobalProperties::m);
-        QTRY_VERIFY(!popup); // faded out, then gone
+        QTRY_VERIFY_WITH_TIMEOUT(!popup, testwaits::kWorkMs); // faded out, then gone
     }
 
     void reveal() {

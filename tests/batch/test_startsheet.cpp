@@ -254,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(s->PushButton4->isHidden());
         QVERIFY(!GlobalProperties::isConverting);
         // A second press and Return during the wait, the slide under way, start nothing more.
-        QTRY_VERIFY(s->PagePanel1->x() < 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s->PagePanel1->x() < 0, testwaits::kWorkMs);
         QTest::mouseClick(s->PushButton1, Qt::LeftButton);
         QTest::keyClick(s, Qt::Key_Return);
         QTest::keyClick(s, Qt::Key_Escape);

@@ -348,7 +348,7 @@ void TestCropWindow::unreadableFileIsReportedAndLosesNothing() {
     GlobalProperties::croprecX = 7;
     settingstest::Messages messages;
     click(w->HUDButton1());
-    QTRY_VERIFY(!CropWindow::existing());
+    QTRY_VERIFY_WITH_TIMEOUT(!CropWindow::existing(), testwaits::kWorkMs);
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY2(messages.shown[0].startsWith("broken.jpg cannot be shown for cropping: "),
              qPrintable(messages.shown[0]));

@@ -3,6 +3,7 @@
 // both, of the live preview. Run once per screen size: the program starts itself again under an
 // offscreen screen of that size.
 #include "EditorTestUtil.h"
+#include "TestWaits.h"
 
 #include "widgets/HUDCheckbox.h"
 #include "widgets/HUDPopupMenu.h"
@@ -76,7 +77,7 @@ void TestEditorPlacement::editorsKeepOffTheSettingsWindow() {
                   : settingsAt == 1 ? area.center().x() - frameSize.width() / 2
                                     : area.right() + 1 - frameSize.width();
     w->move(x, area.top() + 40);
-    QTRY_COMPARE(w->frameGeometry().topLeft(), QPoint(x, area.top() + 40));
+    QTRY_COMPARE_WITH_TIMEOUT(w->frameGeometry().topLeft(), QPoint(x, area.top() + 40), testwaits::kWorkMs);
     const QRect settingsFrame = w->frameGeometry();
     // The preview beside the settings window, on its roomier side, 520 x 420.
     QRect previewFrame;

@@ -2,6 +2,7 @@
 // selected with the mouse, the settings window opened from the toolbar; Edit Cropping and Set Pos
 // open their editors on the selected photo, and with nothing selected they say so.
 #include "EditorTestUtil.h"
+#include "TestWaits.h"
 
 #include "../app/AppTestUtil.h"
 #include "app/MyIKImageBrowserViewMBS.h"
@@ -29,12 +30,12 @@ private Q_SLOTS:
         GlobalFunctions::processDroppedImages();
         auto* browser = qobject_cast<MyIKImageBrowserViewMBS*>(w->Imagebrowser());
         QVERIFY(browser);
-        QTRY_COMPARE(browser->model()->rowCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->model()->rowCount(), 2, testwaits::kWorkMs);
 
         NSToolbarMain* toolbar = w->MainToolbar();
         QTest::mouseClick(toolbar->BtSettings, Qt::LeftButton, {}, toolbar->BtSettings->rect().center());
         SettingsWindow* s = SettingsWindow::existing();
-        QTRY_VERIFY(s && s->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(s && s->isVisible(), testwaits::kWorkMs);
         s->encodeResolution()->setListIndex(2); // Crop
 
         // Nothing selected: the message, no editor.

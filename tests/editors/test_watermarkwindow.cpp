@@ -278,7 +278,7 @@ void TestWatermarkWindow::unreadablePictureIsReported() {
     settingstest::Messages messages;
     w->encodeTextWatermark()->setValue(true);
     click(w->ButtonSetWaterMarkPos());
-    QTRY_VERIFY(!WatermarkWindow::existing() || !WatermarkWindow::existing()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!WatermarkWindow::existing() || !WatermarkWindow::existing()->isVisible(), testwaits::kWorkMs);
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY2(messages.shown[0].startsWith("broken.jpg cannot be shown for placing the watermark: "),
              qPrintable(messages.shown[0]));

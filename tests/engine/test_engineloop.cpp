@@ -210,7 +210,7 @@ private Q_SLOTS:
         e->onFileStarted = [&](int) { release.acquire(); };
         GlobalProperties::encoder = e;
         e->start();
-        QTRY_VERIFY(encoderEngine::batchAlive());
+        QTRY_VERIFY_WITH_TIMEOUT(encoderEngine::batchAlive(), testwaits::kWorkMs);
         // A cancel clears isConverting at once, but the engine is still finishing its file.
         GlobalProperties::cancelProcess = true;
         GlobalProperties::isConverting = false;
@@ -243,7 +243,7 @@ private Q_SLOTS:
         GlobalProperties::encoder = e;
         GlobalProperties::cancelProcess = false;
         e->start();
-        QTRY_VERIFY(inWork.load());
+        QTRY_VERIFY_WITH_TIMEOUT(inWork.load(), testwaits::kWorkMs);
         encoderEngine::endBatch();
         QVERIFY(e->isFinished());
         QVERIFY(e->processDone);

@@ -7,6 +7,7 @@
 #include "preview/PreviewLinks.h"
 #include "preview/PreviewScheduler.h"
 #include "preview/PreviewWindow.h"
+#include "TestWaits.h"
 
 #include "batch/MainWindowLink.h"
 #include "core/FileList.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
         w->show();
         const int left = area.left() + int(at * (area.width() - w->frameGeometry().width()));
         w->move(left, area.top() + 30);
-        QTRY_COMPARE(w->screen(), s);
+        QTRY_COMPARE_WITH_TIMEOUT(w->screen(), s, testwaits::kWorkMs);
 
         PreviewWindow* p = openOn(w, tall ? tall_ : wide_);
         QVERIFY(p && p->isVisible());
@@ -192,7 +193,7 @@ private Q_SLOTS:
 
         p->Update(); // a pass in work when the file goes
         main_->list.remove({ids[1]});
-        QTRY_VERIFY(p->shownPath().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(p->shownPath().isEmpty(), testwaits::kWorkMs);
         QVERIFY(p->previewImage().isNull());
         // Nothing of the stopped pass comes afterwards (bounded wait: a second).
         QTest::qWait(1000);

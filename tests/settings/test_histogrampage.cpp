@@ -88,7 +88,7 @@ QString effect(int channel) {
 // Types into a level field as the user does and moves on with Tab, so the field loses the focus.
 void typeInto(HUDTextField* f, const QString& text) {
     f->setFocus();
-    QTRY_VERIFY(f->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(f->hasFocus(), testwaits::kWorkMs);
     f->selectAll();
     QTest::keyClicks(f, text);
     QTest::keyClick(f, Qt::Key_Tab);
@@ -403,7 +403,7 @@ void TestHistogramPage::tabOrder() {
     open(ramp_);
     update();
     w_->tbOutPutFrom()->setFocus();
-    QTRY_VERIFY(w_->tbOutPutFrom()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(w_->tbOutPutFrom()->hasFocus(), testwaits::kWorkMs);
     QStringList order;
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -418,12 +418,12 @@ void TestHistogramPage::windowGoesWithAFieldInWork() {
     open(ramp_);
     update();
     w_->tbInputFrom()->setFocus();
-    QTRY_VERIFY(w_->tbInputFrom()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(w_->tbInputFrom()->hasFocus(), testwaits::kWorkMs);
     QTest::keyClicks(w_->tbInputFrom(), "40");
     QApplication::setActiveWindow(nullptr);
     QCOMPARE(kept(0), QString("40 255 0 255"));
     QApplication::setActiveWindow(w_);
-    QTRY_VERIFY(w_->tbInputFrom()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(w_->tbInputFrom()->hasFocus(), testwaits::kWorkMs);
     QTest::keyClicks(w_->tbInputFrom(), "9");
     SettingsWindow::destroyInstance();
     QCOMPARE(kept(0), QString("40 255 0 255"));

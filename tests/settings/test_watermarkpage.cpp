@@ -2,6 +2,7 @@
 // enable and dim, the file and colour choosers, the refreshes of the preview and the watermark
 // editor, Set Pos, and the font list.
 #include "SettingsTestUtil.h"
+#include "TestWaits.h"
 
 #include "platform/Folders.h"
 #include "settings/PageDialogs.h"
@@ -335,7 +336,7 @@ void TestWatermarkPage::fontListWithoutEvents() {
     QCOMPARE(fonts->ListCount(), int(families.size()) + 1);
     QCOMPARE(fonts->ListIndex(), 0);
     QCOMPARE(fonts->Text(), QString("System"));
-    QTRY_VERIFY(delivered);
+    QTRY_VERIFY_WITH_TIMEOUT(delivered, testwaits::kWorkMs);
 }
 
 QTEST_MAIN(TestWatermarkPage)

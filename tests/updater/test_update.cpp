@@ -305,7 +305,7 @@ private Q_SLOTS:
         SparkPlugDialog* d = SparkPlugDialog::instance();
         QSignalSpy done(d, &SparkPlugDialog::releaseNotesDone);
         d->ShowFromObject(sp);
-        QTRY_COMPARE(done.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, testwaits::kWorkMs);
         QVERIFY(d->initialReleasenotesLoaded());
         const QTextDocument* doc = d->hvReleasenotes()->document();
         int shownTables = 0;

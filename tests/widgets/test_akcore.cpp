@@ -1,5 +1,6 @@
 #include "widgets/AKCore.h"
 #include "widgets/AKTimer.h"
+#include "TestWaits.h"
 
 #include <QWidget>
 #include <QtTest>
@@ -361,7 +362,7 @@ void TestAKCore::contentRectOfWindowAndControl() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(*AKCore::ContentRect(&window), window.geometry());
     QVERIFY(AKCore::setContentRect(&window, QRect(140, 150, 300, 200)));
-    QTRY_COMPARE(window.geometry(), QRect(140, 150, 300, 200));
+    QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), QRect(140, 150, 300, 200), testwaits::kWorkMs);
     QCOMPARE(*AKCore::ContentRect(&window), QRect(140, 150, 300, 200));
 
     QVERIFY(AKCore::setContentRect(mPanel, QRect(3, 4, 5, 6)));

@@ -2,6 +2,7 @@
 // a typed value on Return, on a move to another window and when asked, and a disabled field
 // looks disabled.
 #include "HudTestUtil.h"
+#include "TestWaits.h"
 
 #include "widgets/HUDStyle.h"
 #include "widgets/HUDTextField.h"
@@ -48,7 +49,7 @@ void bringIn(HUDTextField& field, Route route, const QString& text) {
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, end, field.mapToGlobal(end));
         QApplication::sendEvent(&field, &event);
-        QTRY_VERIFY(looked);
+        QTRY_VERIFY_WITH_TIMEOUT(looked, testwaits::kWorkMs);
         QCOMPARE(pasted, !field.isReadOnly());
         return;
     }
@@ -190,7 +191,7 @@ void TestHUDTextField::typedValueIsCommitted() {
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     field->setFocus();
-    QTRY_VERIFY(field->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), testwaits::kWorkMs);
     QStringList seen;
     connect(field, &HUDTextField::LostFocus, this, [&] { seen << field->text(); });
     field->selectAll();
@@ -201,7 +202,7 @@ void TestHUDTextField::typedValueIsCommitted() {
     if (how == "Tab") QTest::keyClick(field, Qt::Key_Tab);
     if (how == "other window") {
         QApplication::setActiveWindow(&other);
-        QTRY_VERIFY(!field->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!field->hasFocus(), testwaits::kWorkMs);
     }
     const QString shown = typed.isEmpty() ? QString("0") : typed;
     QCOMPARE(seen, QStringList(commits, shown));

@@ -17,11 +17,12 @@ packages=(
     fonts-dejavu-core
 )
 # Independent readers the tests check outputs with, the tools they make fixtures with, the
-# screenshots' X server, and clang with its sanitizer runtime.
+# screenshots' X server with a window manager (placement tests need real frames), and clang with
+# its sanitizer runtime.
 test_packages=(
     libvips-tools exiv2 libimage-exiftool-perl imagemagick graphicsmagick libtiff-tools
     poppler-utils qpdf time
-    xvfb xauth
+    xvfb xauth openbox x11-utils
     clang-14 libclang-rt-14-dev
 )
 [ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")

@@ -112,6 +112,52 @@ private Q_SLOTS:
         QCOMPARE((stamped - named).abs().max(), 0.0);
     }
 
+    // "Print EXIF date as text" on a PNG, which holds no Exif date: the text is stamped instead,
+    // or the image watermark when that is on, each as without the date box.
+    void chosenDateOnAPngStampsTheTextOrThePicture() {
+        QTemporaryDir src, out;
+        const QString photo = src.filePath("scan.png"), mark = src.filePath("mark.png");
+        vips::VImage xy = vips::VImage::xyz(640, 400);
+        (xy[0] * (60.0 / 640))
+            .bandjoin(xy[1] * (80.0 / 400))
+            .bandjoin(90)
+            .cast(VIPS_FORMAT_UCHAR)
+            .pngsave(photo.toUtf8().constData());
+        vips::VImage::black(120, 80, vips::VImage::option()->set("bands", 3))
+            .linear({0, 0, 0}, {240, 30, 30})
+            .cast(VIPS_FORMAT_UCHAR)
+            .pngsave(mark.toUtf8().constData());
+        auto convert = [&](const QString& name, const QStringList& sets) {
+            QStringList args{"--set", "encodeFormat=2"};
+            for (const QString& s : sets)
+                args << "--set" << s;
+            const QString dir = out.filePath(name);
+            QDir().mkpath(dir);
+            const Run r = runRunner(args << "--out" << dir << photo);
+            if (r.lines.isEmpty() || r.lines.last() != "converted 1, failed 0") return vips::VImage();
+            return vips::VImage::new_from_file(QDir(dir).filePath("scan.png").toUtf8().constData());
+        };
+        const QStringList hello{"encodeTextWatermark=1", "WatermarkTXT=Hello"};
+        const QStringList picture{"encodeImageWatermark=1", "EncodeVideoWaterMarkFile=" + mark};
+        const QStringList date{"encodeaddWatermarkDate=1"};
+        const vips::VImage plain = convert("plain", {});
+        const vips::VImage typed = convert("typed", hello);
+        const vips::VImage dated = convert("dated", hello + date);
+        const vips::VImage otherText = convert("other", {"encodeTextWatermark=1"});
+        const vips::VImage stamped = convert("picture", picture);
+        const vips::VImage datedPicture = convert("dated-picture", hello + date + picture);
+        for (const vips::VImage* im : {&plain, &typed, &dated, &otherText, &stamped, &datedPicture})
+            QCOMPARE(im->width(), 640);
+        // "Hello" is stamped: light on the dark picture, exactly as without the date box, and
+        // not the text the window starts with.
+        QVERIFY(((dated - plain).abs() > 60).bandor().avg() > 0.5);
+        QCOMPARE((dated - typed).abs().max(), 0.0);
+        QVERIFY((dated - otherText).abs().max() > 60);
+        // The image watermark comes before the text, as without the date box.
+        QCOMPARE((datedPicture - stamped).abs().max(), 0.0);
+        QVERIFY((datedPicture - dated).abs().max() > 60);
+    }
+
     void everyFormatWithAndWithoutMetadata_data() {
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("ext");

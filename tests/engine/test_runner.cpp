@@ -110,7 +110,9 @@ QStringList writeMalformedMetadata(const QString& dir) {
          withSegment(jpeg, 0xED,
                      QByteArray("Photoshop 3.0\0", 14) + "8BIM" + QByteArray("\x04\x04", 2) +
                          QByteArray(2, '\0') + QByteArray("\0\0\0\x40", 4) +
-                         QByteArray("\x1c\x02\x19\x7f\xf0ab", 7))},
+                         QByteArray("\x1c\x02\x19\x7f\xf0"
+                                    "ab",
+                                    7))},
     };
     QStringList paths;
     for (const auto& [name, bytes] : rows) {

@@ -333,7 +333,12 @@ void ImageDestination::addImageAndMetadata(const Image& image, const ImageMetada
 bool saveInto(detail::AtomicFile& file, const std::function<void(const vips::VTarget&)>& save,
               QString* message) {
     FileTarget target(file);
-    save(target.target());
+    try {
+        save(target.target());
+    } catch (const vips::VError&) {
+        // A write that failed is told by its own reason, not by the saver's echo of it.
+        if (target.failure().isEmpty()) throw;
+    }
     if (!target.failure().isEmpty()) {
         if (message) *message = target.failure();
         return false;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 
 #include <cerrno>
 #include <cmath>
@@ -133,9 +134,12 @@ QByteArray withJpegHeaders(const QByteArray& jpeg, bool jfif, const Density& den
 // the file's own descriptor, never through its path. (vips' descriptor target would dup() it
 // without close-on-exec, for a helper process started meanwhile to inherit.) A failed write is
 // kept with its reason, whether or not the saver passes it on.
+// The savers call it from their own write thread while the caller waits; the lock hands the file
+// over between the two in a way the thread checker sees (vips' own hand-over it cannot).
 class FileTarget {
 public:
     explicit FileTarget(detail::AtomicFile& file) : file_(file) {
+        const std::lock_guard guard(lock_);
         VipsTargetCustom* custom = vips_target_custom_new();
         g_signal_connect(custom, "write", G_CALLBACK(&FileTarget::onWrite), this);
         g_signal_connect(custom, "read", G_CALLBACK(&FileTarget::onRead), this);
@@ -151,11 +155,16 @@ public:
     }
 
     const vips::VTarget& target() const { return target_; }
-    const QString& failure() const { return failure_; }
+    // Once the saver has returned.
+    QString failure() const {
+        const std::lock_guard guard(lock_);
+        return failure_;
+    }
 
 private:
     static gint64 onWrite(VipsTargetCustom*, const void* data, gint64 length, gpointer self) {
         auto* t = static_cast<FileTarget*>(self);
+        const std::lock_guard guard(t->lock_);
         if (!t->failure_.isEmpty() || length < 0 || !t->file_.write(data, size_t(length), &t->failure_)) {
             if (t->failure_.isEmpty()) t->failure_ = QStringLiteral("the encoder could not write");
             errno = EIO;
@@ -165,6 +174,7 @@ private:
     }
     static gint64 onRead(VipsTargetCustom*, void* buffer, gint64 length, gpointer self) {
         auto* t = static_cast<FileTarget*>(self);
+        const std::lock_guard guard(t->lock_);
         for (;;) {
             const ssize_t n = ::read(t->file_.descriptor(), buffer, size_t(std::max<gint64>(length, 0)));
             if (n < 0 && errno == EINTR) continue;
@@ -173,12 +183,16 @@ private:
     }
     static gint64 onSeek(VipsTargetCustom*, gint64 offset, int whence, gpointer self) {
         auto* t = static_cast<FileTarget*>(self);
+        const std::lock_guard guard(t->lock_);
         return ::lseek(t->file_.descriptor(), off_t(offset), whence);
     }
     static int onEnd(VipsTargetCustom*, gpointer self) {
-        return static_cast<FileTarget*>(self)->failure_.isEmpty() ? 0 : -1;
+        auto* t = static_cast<FileTarget*>(self);
+        const std::lock_guard guard(t->lock_);
+        return t->failure_.isEmpty() ? 0 : -1;
     }
 
+    mutable std::mutex lock_;
     detail::AtomicFile& file_;
     vips::VTarget target_{nullptr};
     QString failure_;

@@ -88,8 +88,8 @@ class TestHeldFolder : public QObject {
     // A camera photo: sRGB profile, Exif with GPS, IPTC, XMP, turned by its Orientation.
     bool makePhoto(const QString& path) {
         return fixtures::taggedJpeg(path) &&
-               !fixtures::run("exiv2", {"-M", "set Exif.Image.Orientation 6", "-M",
-                                        "set Xmp.dc.subject holiday", path})
+               !fixtures::run(
+                    "exiv2", {"-M", "set Exif.Image.Orientation 6", "-M", "set Xmp.dc.subject holiday", path})
                     .isNull();
     }
 
@@ -130,10 +130,13 @@ class TestHeldFolder : public QObject {
                 << sub << int(step);
     }
 
-    void checkFailedAndNothingLeaked(const Layout& l, const Swap& swap, const QString& reason,
+    void checkFailedAndNothingLeaked(const Layout& l, Swap& swap, const QString& reason,
                                      const QStringList& before) {
-        QVERIFY2(swap.done, "the write never reached its step");
-        QVERIFY2(swap.failure.isEmpty(), qPrintable(swap.failure));
+        {
+            const std::lock_guard guard(swap.lock);
+            QVERIFY2(swap.done, "the write never reached its step");
+            QVERIFY2(swap.failure.isEmpty(), qPrintable(swap.failure));
+        }
         QVERIFY2(reason.contains("its folder was replaced while it was written"), qPrintable(reason));
         const QString moved = l.swapped + ".moved";
         QCOMPARE(digests(l.root, moved), before);
@@ -188,13 +191,16 @@ private Q_SLOTS:
         QFETCH(bool, subFolder);
         QFETCH(int, step);
         QTemporaryDir dir;
-        Swap swap;
+        // On the heap: the hook runs on a saver's thread, and the thread checker cannot follow vips'
+        // hand-over back to this one when a later row reuses the stack.
+        auto held = std::make_shared<Swap>();
+        Swap& swap = *held;
         swap.at = Step(step);
         Layout l;
         QVERIFY(lay(dir, subFolder, swap, &l));
         const auto before = digests(l.root, l.swapped);
 
-        AtomicFile::setStepHook([&swap](Step s, const AtomicFile& f) { swap(s, f); });
+        AtomicFile::setStepHook([held](Step s, const AtomicFile& f) { (*held)(s, f); });
         FileContext ctx;
         ctx.outputFolder = l.out;
         const FileResult r = convertToFile(l.settings, ctx, l.source, ext, type);
@@ -215,7 +221,10 @@ private Q_SLOTS:
         QFETCH(bool, subFolder);
         QFETCH(int, step);
         QTemporaryDir dir;
-        Swap swap;
+        // On the heap: the hook runs on a saver's thread, and the thread checker cannot follow vips'
+        // hand-over back to this one when a later row reuses the stack.
+        auto held = std::make_shared<Swap>();
+        Swap& swap = *held;
         swap.at = Step(step);
         Layout l;
         QVERIFY(lay(dir, subFolder, swap, &l));
@@ -225,14 +234,14 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(l.source, second));
         const auto before = digests(l.root, l.swapped);
 
-        AtomicFile::setStepHook([&swap](Step s, const AtomicFile& f) { swap(s, f); });
+        AtomicFile::setStepHook([held](Step s, const AtomicFile& f) { (*held)(s, f); });
         FileContext ctx;
         ctx.outputFolder = l.out;
         CombinedPdf pdf;
         for (const QString& source : {l.source, second}) {
             const FileResult page =
                 pdf.addPage(l.settings, l.out, source, makePdfPage(l.settings, ctx, source));
-            QVERIFY2(page.ok || swap.done, qPrintable(page.reason));
+            QVERIFY2(page.ok, qPrintable(page.reason));
         }
         const QString error = pdf.close();
         AtomicFile::setStepHook(nullptr);

@@ -866,12 +866,15 @@ void TestBadInput::diskFull_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("ext");
     QTest::addColumn<bool>("withMetadata");
+    QTest::addColumn<bool>("lastBytes"); // room for all of the file but its last bytes
     for (const Format& f : writableFormats()) {
-        QTest::addRow("%s", f.name) << f.type << QString::fromLatin1(f.ext) << false;
+        QTest::addRow("%s", f.name) << f.type << QString::fromLatin1(f.ext) << false << false;
+        QTest::addRow("%s, all but its last bytes", f.name)
+            << f.type << QString::fromLatin1(f.ext) << false << true;
         if (f.type == Type::JPEG || f.type == Type::PNG || f.type == Type::TIFF || f.type == Type::PSD ||
             f.type == Type::JPEG2000)
             QTest::addRow("%s, room for the pixels only", f.name)
-                << f.type << QString::fromLatin1(f.ext) << true;
+                << f.type << QString::fromLatin1(f.ext) << true << false;
     }
 }
 
@@ -879,6 +882,7 @@ void TestBadInput::diskFull() {
     QFETCH(QString, type);
     QFETCH(QString, ext);
     QFETCH(bool, withMetadata);
+    QFETCH(bool, lastBytes);
     // A file size limit stands in for a full disk: writes past it fail with EFBIG.
     const Image image = noisyImage(256, 256);
     DictionaryRef props;
@@ -886,6 +890,13 @@ void TestBadInput::diskFull() {
     const QString folder = file(QStringLiteral("full"));
     QVERIFY(QDir().mkpath(folder));
     const QString out = folder + QStringLiteral("/out.") + ext;
+    if (lastBytes) {
+        // The last write of an encoder that streams into the file is the one left to fail.
+        QString err;
+        QVERIFY2(writeImage(out, type, image, nullptr, &err), qPrintable(err));
+        limit = QFileInfo(out).size() - 16;
+        QVERIFY(QFile::remove(out));
+    }
     if (withMetadata) {
         QString err;
         QVERIFY2(writeImage(out, type, image, nullptr, &err), qPrintable(err));

@@ -272,20 +272,23 @@ private Q_SLOTS:
         const auto unblock = qScopeGuard([&] { latch.release(); });
         const ReportWatch watch(w);
 
+        // The sheet is put in its state once the engine waits at the photo (a Stop before would
+        // end the batch before it got there).
         if (state == "converting" || state == "stopped" || state == "cancelled from the toolbar") {
             w->startBatchTimer_Action();
             QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(sheet->state(), StartSheet::State::Converting, testwaits::kWorkMs);
+            QVERIFY(atPhoto.tryAcquire(1, testwaits::kWorkMs));
             if (state == "stopped") QTest::mouseClick(sheet->PushButton4, Qt::LeftButton);
             if (state == "cancelled from the toolbar") w->startBatchTimer_Action();
         } else {
             // A batch started without the sheet's Convert.
             if (state != "hidden") w->startBatchTimer_Action();
             QVERIFY(GlobalFunctions::startBatchProcess());
+            QVERIFY(atPhoto.tryAcquire(1, testwaits::kWorkMs)); // no tick meanwhile
             if (state == "starting") QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
         }
         const StartSheet::State before = sheet->state();
-        QVERIFY(atPhoto.tryAcquire(1, testwaits::kWorkMs)); // no tick meanwhile
         const std::shared_ptr<encoderEngine> engine = GlobalProperties::encoder;
         QVERIFY(engine && !engine->processDone);
 

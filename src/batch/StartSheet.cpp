@@ -3,7 +3,6 @@
 #include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
 #include "core/GlobalProperties.h"
-#include "engine/encoderEngine.h"
 #include "platform/EventLoop.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -287,20 +286,19 @@ void StartSheet::cancelByMainWindow() {
     if (state_ == State::Converting) state_ = State::Stopping;
 }
 
-bool StartSheet::progressTick() {
-    bool ended = false;
-    const auto engine = GlobalProperties::encoder;
-    if (engine && engine->processDone && (state_ == State::Converting || state_ == State::Stopping)) {
+void StartSheet::progressTick(bool batchEnded) {
+    // The main window's one reading of the end decides: the sheet goes whatever state it is in
+    // (a start still waiting for its slide then starts nothing), so nothing the end shows can
+    // sit behind a modal sheet that no timer will hide.
+    if (batchEnded) {
         PushButton1->setText("Convert");
         PushButton2->show();
         hideSheet();
-        ended = true;
     }
     // The bar counts the files done with, converted or not, so it reaches its end with the batch.
     ProgressBar1->setValue(std::min(GlobalProperties::filesFinished.load(), ProgressBar1->maximum()));
     ProgressLabrl->setText(GlobalProperties::ProgressText());
     ProgressLabrl1->setText(GlobalProperties::progresstext2());
-    return ended;
 }
 
 void StartSheet::hideSheet() {

@@ -66,7 +66,9 @@ class TestStartSheet : public QObject {
 
     // The main window's progress timer as far as the sheet needs it.
     void tick() {
-        if (sheet()->progressTick()) {
+        const bool ended = GlobalProperties::encoder && GlobalProperties::encoder->processDone;
+        sheet()->progressTick(ended);
+        if (ended) {
             timer_->stop();
             GlobalProperties::isConverting = false;
         }

@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -112,6 +113,10 @@ StartSheet::StartSheet() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint
     DestinationPath->setReadOnly(true);
     DestinationPath->setFocusPolicy(Qt::NoFocus);
     DestinationPath->setCursor(Qt::ArrowCursor);
+    // Drawn on the sheet's own background: a value shown, not a place to type.
+    QPalette shown = DestinationPath->palette();
+    shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+    DestinationPath->setPalette(shown);
     PushButton3 = button("PushButton3", "Set Folder", {21, 87, 100, 24}, page);
     EncodetoSameFolder =
         checkBox("EncodetoSameFolder", "Write to same folder as source.", {21, 51, 422, 23}, page);
@@ -140,6 +145,8 @@ StartSheet::StartSheet() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint
 
     setTabOrder(DestinationFolderName, encodeSuffix);
     setTabOrder(encodeSuffix, encodePrefix);
+    // The first field that takes typing has the focus when the sheet first shows.
+    DestinationFolderName->setFocus();
 
     connect(PushButton3, &QPushButton::clicked, this, &StartSheet::PushButton3_Action);
     connect(EncodetoSameFolder, &QCheckBox::toggled, this, &StartSheet::EncodetoSameFolder_Action);

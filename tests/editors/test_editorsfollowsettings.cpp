@@ -355,7 +355,8 @@ void TestEditorsFollowSettings::dragInHandKeepsItsPicture() {
     QVERIFY(e->PositionwaterparkPic.height() > e->PositionwaterparkPic.width());
 }
 
-// Colours, filters and the format change nothing the editors show: no new picture is made.
+// Colours, filters and the format change nothing the editors show: no new picture is made; the
+// changes one action makes set each editor up once.
 void TestEditorsFollowSettings::settingsItDoesNotShowRebuildNothing() {
     SettingsWindow* w = freshSettings(photo_);
     w->encodeResolution()->setListIndex(2);
@@ -373,6 +374,14 @@ void TestEditorsFollowSettings::settingsItDoesNotShowRebuildNothing() {
     QVERIFY(waitForMark(e));
     QCOMPARE(cropReady.count(), 0);
     QCOMPARE(markReady.count(), 0);
+
+    // Scale 45 % sets four controls, which report a dozen changes: each editor is set up once.
+    scale45(w);
+    QVERIFY(waitForCrop(c));
+    QVERIFY(waitForMark(e));
+    QCOMPARE(cropReady.count(), 1);
+    QCOMPARE(markReady.count(), 1);
+    QCOMPARE(e->geometry().picture, QSize(405, 270));
 }
 
 QTEST_MAIN(TestEditorsFollowSettings)

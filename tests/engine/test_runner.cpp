@@ -38,6 +38,8 @@ Run runRunner(const QStringList& args, const QString& home = {}, const QStringLi
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     r.err = QString::fromUtf8(p.readAllStandardError());
+    // 2 is a bad argument; anything else but 0 is the runner's (or a sanitizer's) own failure.
+    if (r.exitCode != 0 && r.exitCode != 2) qWarning().noquote() << "runner's stderr:" << r.err;
     return r;
 }
 

@@ -3,6 +3,7 @@
 // cancelling; and every outcome's box and log line.
 #include "LocalHttpServer.h"
 #include "TestWaits.h"
+#include "UnusableFiles.h"
 #include "UpdaterTestUtil.h"
 #include "updater/CheckUpdate.h"
 #include "updater/SparkPlug.h"
@@ -446,6 +447,34 @@ private Q_SLOTS:
         if (!silenced.isEmpty()) QCOMPARE(stored().value(QStringLiteral("other")), QStringLiteral("kept"));
         // The notice comes before the version: the check still ends with its decision.
         QVERIFY(rec_->lines().endsWith(kNoUpdate));
+    }
+
+    void unusablePreferenceFile_data() {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : testfiles::unusableKinds())
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+
+    void unusablePreferenceFile() {
+        // Such a file in the updater's preference file's place counts as none: the check goes on
+        // with no keys (the notice is shown, not silenced), and "Don't Show Again" saves a regular
+        // file in its place, never writing through it.
+        QFETCH(QString, kind);
+        const QString path = updater::preferencesFile(QStringLiteral("vantrell"));
+        QVERIFY(testfiles::makeUnusable(path, kind));
+        serveFeed(
+            feed({{"version", "1.2.3"}, {"notification_title", "Sale"}, {"notification_message", "Now"}}));
+        rec_->answer = updater::DialogButton::Alternate;
+        auto sp = check(false);
+        QVERIFY(sp->SparkPlugPreferences.contains(QStringLiteral("ignored_notification_signature")));
+        QCOMPARE(sp->SparkPlugPreferences.size(), 1);
+        QCOMPARE(rec_->dialogs.size(), 1);
+        QVERIFY(rec_->lines().contains(kNoUpdate));
+        const QFileInfo written(path);
+        QVERIFY(written.isFile() && !written.isSymLink());
+        QCOMPARE(stored().value(QStringLiteral("ignored_notification_signature")),
+                 updater::noticeSignature(QStringLiteral("Sale"), QStringLiteral("Now")));
+        QVERIFY(testfiles::devZeroIntact());
     }
 
     void menuCheckShowsNoNotice() {

@@ -23,6 +23,8 @@ function(vantrell_add_test)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
     target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    # The build's pictures, where the program would have its own.
+    vantrell_pictures_beside()
     # Images of the formats outside the mainstream are decoded by the helper program.
     add_dependencies(${T_NAME} vantrell-decoder)
     # Each test has a home of its own, so preferences, presets and the Trash of a test never

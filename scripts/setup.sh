@@ -21,7 +21,7 @@ packages=(
 # its sanitizer runtime.
 test_packages=(
     libvips-tools exiv2 libimage-exiftool-perl imagemagick graphicsmagick libtiff-tools
-    poppler-utils qpdf time
+    poppler-utils qpdf time openssl
     xvfb xauth openbox x11-utils
     clang-14 libclang-rt-14-dev
 )

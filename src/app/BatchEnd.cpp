@@ -1,6 +1,7 @@
 #include "app/BatchEnd.h"
 
 #include "app/MainWindow.h"
+#include "app/ShellLinks.h"
 #include "app/ToolbarButtons.h"
 #include "batch/GlobalFunctions.h"
 #include "batch/PrefWindow.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,7 +43,13 @@ void resetHooks() {
     hooks() = defaults();
 }
 
-void finish(MainWindow* window, const encoderEngine& engine) {
+void finish(MainWindow* window, QTimer* progressTimer, const encoderEngine* engine) {
+    // The sheet takes the last progress as it goes.
+    ShellLinks::outputSheetProgressTick(true);
+    if (progressTimer) progressTimer->stop();
+    GlobalProperties::isConverting = false;
+    if (!engine) return;
+
     if (!hooks().applicationActive()) hooks().requestAttention(window);
 
     const QString first = GlobalProperties::OpeninFinderFile();
@@ -50,10 +58,10 @@ void finish(MainWindow* window, const encoderEngine& engine) {
 
     // What the engine did decides, not the check box as it is now: the box may have changed
     // while the batch ran, and entries whose sources are still there must stay.
-    if (engine.PrefMovetotrash) ToolbarCommands::removeConverted(window);
+    if (engine->PrefMovetotrash) ToolbarCommands::removeConverted(window);
 
     // Files stopped by a cancel are neither counted nor listed: the user stopped them.
-    BatchReport::showFor(window, engine.failures(), engine.finishedCount());
+    BatchReport::showFor(window, engine->failures(), engine->finishedCount());
 }
 
 } // namespace BatchEnd

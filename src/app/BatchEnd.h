@@ -1,5 +1,5 @@
 #pragma once
-// The end of a batch, after the output sheet has gone: the user's attention when the program is
+// The end of a batch, once the output sheet has gone: the user's attention when the program is
 // in the background, the first output shown in the file manager ("Open in Finder"), the converted
 // entries taken out of the list when their sources went to the Trash, and the report of every
 // file that failed or was converted with a note, with the reason. A batch never ends silently
@@ -17,6 +17,7 @@
 class MainWindow;
 class QLabel;
 class QTableWidget;
+class QTimer;
 
 namespace BatchEnd {
 
@@ -30,8 +31,10 @@ struct Hooks {
 Hooks& hooks();
 void resetHooks();
 
-// Runs the end steps for the engine that has just set processDone.
-void finish(MainWindow* window, const encoderEngine& engine);
+// Ends the batch whose engine has just set processDone (null: none), in this order: the output
+// sheet goes, whatever state it is in, with the last progress; the progress timer stops; then
+// the end steps and the report. Nothing of the end shows while the modal sheet is up.
+void finish(MainWindow* window, QTimer* progressTimer, const encoderEngine* engine);
 
 } // namespace BatchEnd
 

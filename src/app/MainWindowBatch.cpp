@@ -27,11 +27,12 @@ void MainWindow::startBatchTimer_Action() {
 }
 
 void MainWindow::timerProgressUpdate_Action() {
-    // The sheet takes the engine's progress on every tick, the last one included.
-    const bool sheetEnded = ShellLinks::outputSheetProgressTick();
+    // The engine's end is read once a tick, and that one reading decides: an end that comes
+    // later in this tick is the next tick's, so the sheet cannot miss an end the rest has seen.
     const std::shared_ptr<encoderEngine> engine = GlobalProperties::encoder;
-    if (!sheetEnded && !(engine && engine->processDone)) return;
-    timerProgressUpdate_->stop();
-    GlobalProperties::isConverting = false;
-    if (engine) BatchEnd::finish(this, *engine);
+    if (engine && !engine->processDone) {
+        ShellLinks::outputSheetProgressTick(false);
+        return;
+    }
+    BatchEnd::finish(this, timerProgressUpdate_, engine.get());
 }

@@ -50,8 +50,8 @@ void openOutputSheet(int toConvert) {
 bool outputSheetShown() {
     return StartSheet::instance()->isVisible();
 }
-bool outputSheetProgressTick() {
-    return StartSheet::instance()->progressTick();
+void outputSheetProgressTick(bool batchEnded) {
+    StartSheet::instance()->progressTick(batchEnded);
 }
 
 QWidget* createSettingsWindow() {

@@ -29,8 +29,8 @@ void cancelBatchFromToolbar();
 void openOutputSheet(int toConvert);
 // Whether the output sheet is on the screen.
 bool outputSheetShown();
-// The sheet's part of a progress tick; true when the engine is done and the sheet was hidden.
-bool outputSheetProgressTick();
+// The sheet's part of a progress tick: with batchEnded, the sheet goes, whatever its state.
+void outputSheetProgressTick(bool batchEnded);
 
 // Settings window: created hidden with its resize and crop controls off and its levels
 // controls hidden; null while there is none.

@@ -9,6 +9,7 @@
 #include <functional>
 
 class FileList;
+class encoderEngine;
 class QDialog;
 class QTimer;
 class QWidget;
@@ -23,6 +24,9 @@ struct BatchHooks {
     std::function<FileList*()> fileList;
     // The progress timer the batch start switches on: the main window's (null: none).
     std::function<QTimer*()> progressTimer;
+    // Runs on the batch's new engine, its settings copied, just before it starts (null: none).
+    // Tests set the engine's own hooks here.
+    std::function<void(encoderEngine& engine)> engineMade;
 
     // A folder chooser: title, accept-button text, starting folder; the chosen folder or empty.
     std::function<QString(QWidget* parent, const QString& title, const QString& accept, const QString& start)>

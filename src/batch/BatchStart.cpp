@@ -63,6 +63,7 @@ bool startBatchProcess() {
     GlobalProperties::encoder = engine;
     static_cast<engine::EngineSettings&>(*engine) = engine::EngineSettings::windowDefaults();
     copySettings(*engine);
+    if (const auto& made = batch::batchHooks().engineMade) made(*engine);
 
     engine->start(QThread::LowPriority);
     if (QTimer* timer = batch::batchHooks().progressTimer()) {

@@ -3,8 +3,7 @@
 #include "batch/SettingsText.h"
 #include "platform/Folders.h"
 #include "platform/Numbers.h"
-
-#include <QFile>
+#include "platform/SmallFile.h"
 
 namespace batch {
 
@@ -73,16 +72,17 @@ LoadedPreferences parsePreferences(const QString& text) {
 
 bool writePreferenceFile(const Preferences& p) {
     const QString path = preferenceFilePath();
-    if (path.isEmpty()) return false;
+    // A name that leads to no regular file (a link to a device, a FIFO) is replaced, not written
+    // through.
+    if (path.isEmpty() || !platform::clearForFile(path)) return false;
     return settingstext::writeFile(path, preferenceText(p));
 }
 
 std::optional<LoadedPreferences> readPreferenceFile() {
-    const QString path = preferenceFilePath();
-    if (path.isEmpty()) return std::nullopt;
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return parsePreferences(settingstext::decode(file.readAll()));
+    // Only a regular file of a sane size: anything else counts as no file.
+    const std::optional<QByteArray> bytes = platform::readSmallFile(preferenceFilePath());
+    if (!bytes) return std::nullopt;
+    return parsePreferences(settingstext::decode(*bytes));
 }
 
 } // namespace batch

@@ -38,9 +38,11 @@ QByteArray preferenceText(const Preferences& p);
 // standing before an earlier-found one is not seen (the switches only after the last window key).
 LoadedPreferences parsePreferences(const QString& text);
 
-// Writes through a temporary file renamed into place. False when it could not be written.
+// Writes through a temporary file renamed into place (in place of a name that led to no regular
+// file). False when it could not be written.
 bool writePreferenceFile(const Preferences& p);
-// Empty when the file does not exist or cannot be read.
+// Empty when the file does not exist or cannot be read, or is no regular file of at most
+// platform::kSettingsFileLimit bytes.
 std::optional<LoadedPreferences> readPreferenceFile();
 
 } // namespace batch

@@ -3,7 +3,6 @@
 #include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
 #include "core/GlobalProperties.h"
-#include "engine/encoderEngine.h"
 #include "platform/EventLoop.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -19,6 +18,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -107,7 +107,15 @@ StartSheet::StartSheet() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint
     encodeSuffix = field("encodeSuffix", {134, 144, 97, 24}, page);
     Label1 = label("Label1", "Suffix:", R, {233, 144, 88, 23}, page);
     DestinationPath = field("DestinationPath", {134, 87, 296, 24}, page);
+    // Only shows the folder Set Folder chose: no cursor and no keyboard focus, so nothing typed can
+    // seem to reach it; its text can still be selected with the mouse and copied from its menu.
     DestinationPath->setReadOnly(true);
+    DestinationPath->setFocusPolicy(Qt::NoFocus);
+    DestinationPath->setCursor(Qt::ArrowCursor);
+    // Drawn on the sheet's own background: a value shown, not a place to type.
+    QPalette shown = DestinationPath->palette();
+    shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+    DestinationPath->setPalette(shown);
     PushButton3 = button("PushButton3", "Set Folder", {21, 87, 100, 24}, page);
     EncodetoSameFolder =
         checkBox("EncodetoSameFolder", "Write to same folder as source.", {21, 51, 422, 23}, page);
@@ -134,9 +142,10 @@ StartSheet::StartSheet() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint
     DestinationFolderName = field("DestinationFolderName", {134, 114, 296, 24}, page);
     Label4 = label("Label4", "Optional Folder:", R, {10, 116, 111, 23}, page);
 
-    setTabOrder(DestinationPath, DestinationFolderName);
     setTabOrder(DestinationFolderName, encodeSuffix);
     setTabOrder(encodeSuffix, encodePrefix);
+    // The first field that takes typing has the focus when the sheet first shows.
+    DestinationFolderName->setFocus();
 
     connect(PushButton3, &QPushButton::clicked, this, &StartSheet::PushButton3_Action);
     connect(EncodetoSameFolder, &QCheckBox::toggled, this, &StartSheet::EncodetoSameFolder_Action);
@@ -287,20 +296,19 @@ void StartSheet::cancelByMainWindow() {
     if (state_ == State::Converting) state_ = State::Stopping;
 }
 
-bool StartSheet::progressTick() {
-    bool ended = false;
-    const auto engine = GlobalProperties::encoder;
-    if (engine && engine->processDone && (state_ == State::Converting || state_ == State::Stopping)) {
+void StartSheet::progressTick(bool batchEnded) {
+    // The main window's one reading of the end decides: the sheet goes whatever state it is in
+    // (a start still waiting for its slide then starts nothing), so nothing the end shows can
+    // sit behind a modal sheet that no timer will hide.
+    if (batchEnded) {
         PushButton1->setText("Convert");
         PushButton2->show();
         hideSheet();
-        ended = true;
     }
     // The bar counts the files done with, converted or not, so it reaches its end with the batch.
     ProgressBar1->setValue(std::min(GlobalProperties::filesFinished.load(), ProgressBar1->maximum()));
     ProgressLabrl->setText(GlobalProperties::ProgressText());
     ProgressLabrl1->setText(GlobalProperties::progresstext2());
-    return ended;
 }
 
 void StartSheet::hideSheet() {

@@ -8,7 +8,7 @@
 // The sheet is a state machine, so no press can start a second batch beside a running one:
 //   hidden -> ready (openForBatch) -> starting (Convert: slide, wait) -> converting (batch started)
 //   converting -> stopping (Stop, Convert as cancel, or cancelByMainWindow)
-//   converting/stopping -> hidden (progressTick sees the engine done); ready -> hidden (Cancel)
+//   any state -> hidden (progressTick with the batch ended); ready -> hidden (Cancel)
 // Presses that do not belong to the state are ignored: Convert while starting or stopping,
 // Escape and the close button outside ready.
 
@@ -47,10 +47,11 @@ public:
     // The main window's Convert command cancelled the batch: "Convert", default again, Cancel
     // visible; the sheet stays until the engine is done.
     void cancelByMainWindow();
-    // One tick of the main window's progress timer: when the engine is done, "Convert", Cancel
-    // visible, the sheet hidden; then the bar and the labels take the engine's progress. True
-    // when this tick ended the batch.
-    bool progressTick();
+    // One tick of the main window's progress timer. batchEnded is the tick's one reading of the
+    // engine's end, the same that stops the timer and shows the report: when set, "Convert",
+    // Cancel visible and the sheet hidden, whatever its state; then the bar and the labels take
+    // the engine's progress.
+    void progressTick(bool batchEnded);
     // Shows the output folder (the main window's start-up sets it).
     void setDestinationPath(const QString& folder);
 

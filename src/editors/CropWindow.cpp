@@ -2,6 +2,7 @@
 
 #include "editors/EditorPanel.h"
 #include "editors/EditorSettings.h"
+#include "editors/SettingsFollower.h"
 
 #include "core/GlobalProperties.h"
 #include "core/Translations.h"
@@ -62,6 +63,11 @@ CropWindow::CropWindow() {
     connect(job_, &EditorPictureJob::finished, this, &CropWindow::pictureLoaded);
     // Placed before the window manager framed it: its real frame may need less room, or more.
     windowframe::onFramed(*this, [this] { keepOnScreen(*this, pictureAspectRatio, strip()); });
+    follower_ = new SettingsFollower(this, [this] { settingsChanged(); });
+}
+
+bool CropWindow::loading() const {
+    return job_->busy() || follower_->pending();
 }
 
 CropWindow::~CropWindow() {
@@ -161,14 +167,32 @@ int CropWindow::currentDpi() const {
 }
 
 void CropWindow::InitialiseCropping() {
+    bringToFront_ = true;
+    requestPicture();
+    show();
+    raise();
+    activateWindow();
+}
+
+void CropWindow::requestPicture() {
+    follower_->follow();
     EditorRequest request;
     request.path = settings::firstSelectedImagePath();
     // The picture the engine crops: upright, then turned and mirrored as the settings ask.
     request.settings = windowSettings(*SettingsWindow::instance());
+    requested_ = request.settings;
     job_->request(request);
-    show();
-    raise();
-    activateWindow();
+}
+
+void CropWindow::settingsChanged() {
+    if (!isVisible()) return;
+    // The rectangle under the mouse keeps its picture until the button is released.
+    if (dragging_) {
+        changedInDrag_ = true;
+        return;
+    }
+    if (sameShape(windowSettings(*SettingsWindow::instance()), requested_)) return;
+    requestPicture();
 }
 
 void CropWindow::pictureLoaded(const EditorPicture& result) {
@@ -218,7 +242,9 @@ void CropWindow::pictureLoaded(const EditorPicture& result) {
     for (int i = 0; i < 4; ++i)
         labels_[i]->setText(shown[i]);
     show();
-    raise();
+    // A settings change sets the editor up where it stands: the settings window keeps the front.
+    if (bringToFront_) raise();
+    bringToFront_ = false;
     Q_EMIT ready();
 }
 
@@ -278,7 +304,8 @@ void CropWindow::Canvas1_Paint(QPainter& g) {
 
 bool CropWindow::Canvas1_MouseDown(int x, int y) {
     if (CropImage.isNull() || loading()) return false;
-    return cropPress(press, rectangle(), x, y);
+    dragging_ = cropPress(press, rectangle(), x, y);
+    return dragging_;
 }
 
 void CropWindow::Canvas1_MouseDrag(int x, int y) {
@@ -293,7 +320,12 @@ void CropWindow::Canvas1_MouseDrag(int x, int y) {
 }
 
 void CropWindow::Canvas1_MouseUp(int, int) {
+    dragging_ = false;
     writeBack();
+    if (changedInDrag_) {
+        changedInDrag_ = false;
+        settingsChanged();
+    }
 }
 
 void CropWindow::RecKeepAspectRatio_Action() {

@@ -17,6 +17,10 @@
 // shows the window at once and sets it up when the picture arrives (ready()). A picture that cannot
 // be read is reported in a message box and the editor closes, changing no field.
 //
+// While it is shown the editor follows the settings that shape its picture (resize, turn,
+// mirrors): a change sets it up again as InitialiseCropping does, without bringing it to the
+// front; a change during a drag waits for the release.
+//
 // One instance at a time: instance() makes it, shown; closing it destroys it. GUI thread only.
 
 #include "editors/CropGeometry.h"
@@ -35,6 +39,10 @@ class HUDCheckbox;
 class QLabel;
 class QPainter;
 
+namespace editors {
+class SettingsFollower;
+}
+
 class CropWindow : public QWidget {
     Q_OBJECT
 public:
@@ -50,8 +58,9 @@ public:
     // (resize mode Crop only), fills the labels and brings the window to the front. Called at every press of
     // Edit Cropping.
     void InitialiseCropping();
-    // A picture is being loaded; presses are ignored meanwhile.
-    bool loading() const { return job_->busy(); }
+    // A picture is being loaded, or a settings change is about to load one; presses are ignored
+    // meanwhile.
+    bool loading() const;
 
     Canvas* Canvas1() const { return canvas_; }
     QLabel* Label6() const { return labels_[0]; }
@@ -97,7 +106,11 @@ private:
     CropWindow();
     void Layout();
     void CreateControls();
+    // Loads the first selected image shaped by the settings as they are now.
+    void requestPicture();
     void pictureLoaded(const editors::EditorPicture& result);
+    // A settings control changed: set up again when the picture's shape is another now.
+    void settingsChanged();
     // The DPI for inch, mm and cm by the engine's rule: the new DPI when the DPI popup is on Change,
     // else the picture's own.
     int currentDpi() const;
@@ -115,6 +128,11 @@ private:
     HUDCheckbox* keepRatio_ = nullptr;
     editors::CropStripSizes stripSizes_;
     editors::EditorPictureJob* job_ = nullptr;
+    editors::SettingsFollower* follower_ = nullptr;
+    engine::EngineSettings requested_; // the settings of the last picture asked for
+    bool bringToFront_ = false;        // the picture asked for comes from Edit Cropping
+    bool dragging_ = false;            // a press grabbed the rectangle and is not released yet
+    bool changedInDrag_ = false;       // settings changed during that drag
     int imageDpi_ = 72;
     // The rectangle in picture pixels, the crop the fields are written from: a resize of the
     // window maps it onto the new canvas, so it keeps covering the same part of the picture.

@@ -67,7 +67,8 @@ QSize shapedSize(const engine::EngineSettings& s, int dpi, QSize upright) {
     case 4: {
         // A turn whose frame would be out of bounds is skipped by the engine.
         const QSize frame = imaging::rotatedFrameSize(size, Val(s.encodeRotateAngle));
-        if (imaging::ops::sideInRange(frame.width()) && imaging::ops::sideInRange(frame.height())) size = frame;
+        if (imaging::ops::sideInRange(frame.width()) && imaging::ops::sideInRange(frame.height()))
+            size = frame;
         break;
     }
     default:
@@ -137,6 +138,15 @@ bool sameShape(const engine::EngineSettings& a, const engine::EngineSettings& b)
                           s.encodeScaleProportioneel, s.encodeHeightFixed, s.encodeOnlyScaleDownwards,
                           s.encodedpi, s.encodeNewDPI, s.encodeRotate, s.encodeRotateAngle,
                           s.encodeHorizontalMirror, s.encodeVerticalMirror);
+    };
+    return key(a) == key(b);
+}
+
+bool sameWatermark(const engine::EngineSettings& a, const engine::EngineSettings& b) {
+    auto key = [](const engine::EngineSettings& s) {
+        return std::tie(s.encodeTextWatermark, s.encodeaddWatermarkDate, s.encodeImageWatermark,
+                        s.EncodeVideoWaterMarkFile, s.WatermarkTXT, s.encodeWatermarkTextFont,
+                        s.encodeWatermarkTextFontSize, s.WatermarkTextFontColor, s.encodeWatermarkRotate);
     };
     return key(a) == key(b);
 }

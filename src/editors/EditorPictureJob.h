@@ -44,6 +44,9 @@ QSize shapedSize(const engine::EngineSettings& s, int dpi, QSize upright);
 
 // Whether two settings give the picture the same size and shape (resize, turn and mirror).
 bool sameShape(const engine::EngineSettings& a, const engine::EngineSettings& b);
+// Whether two settings give the same watermark: the engine's choice of kind and what its builders
+// read (the text, its font, size and colour, the file, the turn).
+bool sameWatermark(const engine::EngineSettings& a, const engine::EngineSettings& b);
 
 struct EditorPicture {
     QString path;

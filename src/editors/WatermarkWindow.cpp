@@ -2,6 +2,7 @@
 
 #include "editors/EditorPanel.h"
 #include "editors/EditorSettings.h"
+#include "editors/SettingsFollower.h"
 #include "editors/WatermarkGeometry.h"
 #include "platform/Numbers.h"
 #include "settings/Canvas.h"
@@ -41,6 +42,11 @@ WatermarkWindow::WatermarkWindow() {
     connect(job_, &EditorPictureJob::finished, this, &WatermarkWindow::rebuilt);
     // Placed before the window manager framed it: its real frame may need less room, or more.
     windowframe::onFramed(*this, [this] { keepOnScreen(*this, pictureAspectRatio, Strip::none()); });
+    follower_ = new SettingsFollower(this, [this] { settingsChanged(); });
+}
+
+bool WatermarkWindow::loading() const {
+    return job_->busy() || follower_->pending();
 }
 
 WatermarkWindow::~WatermarkWindow() {
@@ -72,6 +78,12 @@ EditorGeometry WatermarkWindow::geometry() const {
 }
 
 void WatermarkWindow::initialiaseWatermarkPos() {
+    // The watermark under the mouse keeps its picture until the button is released.
+    if (isLogoDragging) {
+        changedInDrag_ = true;
+        return;
+    }
+    follower_->follow();
     const QString path = settings::firstSelectedImagePath();
     const QDateTime modified = QFileInfo(path).lastModified();
     EditorRequest request;
@@ -85,6 +97,17 @@ void WatermarkWindow::initialiaseWatermarkPos() {
     request.watermark = true;
     requestedShape_ = request.settings;
     job_->request(request);
+}
+
+void WatermarkWindow::settingsChanged() {
+    if (!isVisible()) return;
+    if (isLogoDragging) {
+        changedInDrag_ = true;
+        return;
+    }
+    const engine::EngineSettings now = windowSettings(*SettingsWindow::instance());
+    if (sameShape(now, requestedShape_) && sameWatermark(now, requestedShape_)) return;
+    initialiaseWatermarkPos();
 }
 
 void WatermarkWindow::rebuilt(const EditorPicture& result) {
@@ -205,4 +228,8 @@ void WatermarkWindow::Canvas1_MouseDrag(int x, int y) {
 
 void WatermarkWindow::Canvas1_MouseUp(int, int) {
     isLogoDragging = false;
+    if (changedInDrag_) {
+        changedInDrag_ = false;
+        initialiaseWatermarkPos();
+    }
 }

@@ -17,6 +17,10 @@
 // the same shape is kept, so a watermark setting change only builds the watermark again. A picture
 // that cannot be read is reported in a message box and the editor closes.
 //
+// While it is shown the editor follows the settings that change what it shows: those that shape
+// the picture (resize, turn, mirrors) and those the watermark is made of (its kind, text, font,
+// size, colour, file and turn); a rebuild asked for during a drag waits for the release.
+//
 // One instance at a time: instance() makes it hidden; closing it destroys it. GUI thread only.
 
 #include "editors/EditorGeometry.h"
@@ -31,6 +35,10 @@
 class Canvas;
 class QPainter;
 
+namespace editors {
+class SettingsFollower;
+}
+
 class WatermarkWindow : public QWidget {
     Q_OBJECT
 public:
@@ -42,10 +50,11 @@ public:
 
     // Rebuilds the editor from the current settings and the first selected image: the picture,
     // the watermark, the window's height by the picture's ratio, and the watermark's place from
-    // the two position fields. Does not show the window.
+    // the two position fields. Does not show the window. Asked during a drag, it waits for the
+    // release.
     void initialiaseWatermarkPos();
-    // A rebuild is in work.
-    bool loading() const { return job_->busy(); }
+    // A rebuild is in work, or a settings change is about to ask for one.
+    bool loading() const;
 
     Canvas* Canvas1() const { return canvas_; }
 
@@ -84,11 +93,15 @@ private:
     void Layout();
     void CreateControls();
     void rebuilt(const editors::EditorPicture& result);
+    // A settings control changed: rebuild when the picture's shape or the watermark is another now.
+    void settingsChanged();
     // The watermark's place and shown size from the percentages, on the canvas as it is now.
     void place();
 
     Canvas* canvas_ = nullptr;
     editors::EditorPictureJob* job_ = nullptr;
+    editors::SettingsFollower* follower_ = nullptr;
+    bool changedInDrag_ = false;                          // a rebuild was asked for during the drag in hand
     QString loadedPath_;                                  // the file PositionBackgroundPic shows
     QDateTime loadedModified_;                            // and its modification time then
     QSize pictureSize_;                                   // the engine's picture it shows, at full size

@@ -13,8 +13,6 @@
 #include "imaging/ops/Stretch.h"
 #include "imaging/ops/Turn.h"
 
-#include <QFileInfo>
-
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -134,8 +132,7 @@ static bool readTurnedAfterResize(imaging::ImageSource& src, int orientation, QS
         *reducedPixels = reducedPixels->copy_memory();
     } catch (const vips::VError& e) {
         vips_error_clear();
-        *reason = QStringLiteral("Cannot decode \"%1\": %2")
-                      .arg(QFileInfo(src.path()).fileName(), QString::fromUtf8(e.what()).trimmed());
+        *reason = imaging::decodeFailedMessage(src.path(), QString::fromUtf8(e.what()));
         return false;
     }
     if (const QString fault = streamed ? faultSince(src.path(), faultsBefore) : QString(); !fault.isEmpty()) {
@@ -205,8 +202,7 @@ bool settleStreamed(FileWork& work, imaging::Image* image) {
         *image = image->withPixels(image->pixels().copy_memory());
     } catch (const vips::VError& e) {
         vips_error_clear();
-        work.fatal = QStringLiteral("Cannot decode \"%1\": %2")
-                         .arg(QFileInfo(path).fileName(), QString::fromUtf8(e.what()).trimmed());
+        work.fatal = imaging::decodeFailedMessage(path, QString::fromUtf8(e.what()));
         return false;
     }
     const QString fault = faultSince(path, work.faultsBefore);

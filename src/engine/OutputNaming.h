@@ -5,8 +5,10 @@
 
 #include "engine/EngineSettings.h"
 
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <mutex>
 
@@ -36,19 +38,31 @@ struct NamingResult {
     QString error; // readable reason
 };
 
-// The output names given out during one batch. Files are converted side by side, so a name is
-// taken from the moment it is given, long before its file exists: two sources that want one
-// name get distinct names, and no output of the batch is replaced by a later one of the same
-// batch, whatever the overwrite setting. Thread-safe.
+// The output names given out during one batch, and the batch's sources. Files are converted
+// side by side, so a name is taken from the moment it is given, long before its file exists: two
+// sources that want one name get distinct names, and no output of the batch is replaced by a
+// later one of the same batch, whatever the overwrite setting. Nor does an output ever replace a
+// source of the batch, converted yet or not: overwriting would destroy a photo still waiting for
+// its turn, or put an output in the Trash in the place of its original. Thread-safe.
 class OutputNameClaims {
 public:
-    // Claims path unless it, or a name the file system cannot tell from it, is claimed already.
+    // The batch's sources, before any name is given: their names are never given out, and the
+    // files they are now never replaced, under whatever name a folder reaches them (a link, a
+    // letter case that the volume ignores).
+    void reserveSources(const QStringList& paths);
+    // Claims path unless it, or a name the file system cannot tell from it, is claimed already
+    // or names a source of the batch.
     bool tryClaim(const QString& path);
 
 private:
+    bool takenLocked(const QString& path) const;
+
     mutable std::mutex mutex_;
     QSet<QString> paths_;
-    QSet<QString> folded_; // the same paths in lower case
+    QSet<QString> folded_;                      // the same paths in lower case
+    QSet<QString> sources_;                     // the batch's sources, as listed
+    QSet<QString> sourcesFolded_;               // the same in lower case
+    QSet<QPair<quint64, quint64>> sourceFiles_; // device and inode of each source there at the start
 };
 
 // The output file for source with extension (leading "."). The base folder is the source's
@@ -56,8 +70,8 @@ private:
 // link (or no folder) fails the file with that reason, so no output leaves the chosen folder.
 // An existing file is replaced only with overwriting on and never when it is the source itself;
 // otherwise base + "_1", "_2", ... + extension, the first name that is free. With claims, a
-// name claimed there counts as taken and never replaceable, and the result is claimed before it
-// is returned.
+// name claimed there, and a source of the batch, count as taken and never replaceable, and the
+// result is claimed before it is returned.
 NamingResult CreateOutputFile(const EngineSettings& s, const QString& outputFolder, const QString& sourcePath,
                               const QString& extension, OutputNameClaims* claims = nullptr);
 

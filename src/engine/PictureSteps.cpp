@@ -394,9 +394,8 @@ WatermarkKind chosenWatermark(const EngineSettings& s, const QString& exifDate) 
     if (s.encodeTextWatermark && s.encodeaddWatermarkDate && !exifDate.isEmpty())
         return WatermarkKind::ExifDate;
     if (s.encodeImageWatermark && !s.EncodeVideoWaterMarkFile.isEmpty()) return WatermarkKind::Picture;
-    // With the date chosen the text field is kept but not drawn.
-    if (s.encodeTextWatermark && !s.encodeaddWatermarkDate && !s.WatermarkTXT.isEmpty())
-        return WatermarkKind::Text;
+    // Also with the date chosen: a picture without a date gets the text instead.
+    if (s.encodeTextWatermark && !s.WatermarkTXT.isEmpty()) return WatermarkKind::Text;
     return WatermarkKind::None;
 }
 

@@ -66,7 +66,8 @@ imaging::Image addWaterMarkText(const EngineSettings& s, FileWork& work, const i
 
 // Which watermark a file gets, the first that applies: the picture's Exif date as text (text and
 // date boxes on, the picture has a date), the picture file (image box on, a file named), the
-// text (text box on, date box off, a text typed); None: no watermark.
+// text (text box on, a text typed; with the date box on, for a picture without a date); None: no
+// watermark.
 enum class WatermarkKind { None, ExifDate, Picture, Text };
 WatermarkKind chosenWatermark(const EngineSettings& s, const QString& exifDate);
 

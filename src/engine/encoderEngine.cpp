@@ -3,6 +3,7 @@
 #include "core/FileList.h"
 #include "core/GlobalProperties.h"
 #include "engine/CombinedPdf.h"
+#include "engine/ConvertSteps.h"
 #include "engine/OutputNaming.h"
 #include "engine/StopToken.h"
 #include "engine/WorkerPool.h"
@@ -20,6 +21,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 
 using namespace engine;
 
@@ -47,6 +49,48 @@ public:
 
 private:
     int before_;
+};
+
+// While the engine thread draws a page into the combined document it cannot look for a Stop:
+// this looks for it meanwhile (and once at once) and stops the page, so vips leaves the
+// computation of its pixels.
+class StopWhileDrawing {
+public:
+    explicit StopWhileDrawing(StopToken& token) : token_(token) {
+        if (GlobalProperties::cancelProcess)
+            token_.stop();
+        else
+            watcher_ = std::thread([this] { watch(); });
+    }
+    ~StopWhileDrawing() {
+        if (!watcher_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        watcher_.join();
+    }
+    StopWhileDrawing(const StopWhileDrawing&) = delete;
+    StopWhileDrawing& operator=(const StopWhileDrawing&) = delete;
+
+private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        while (!done_) {
+            if (GlobalProperties::cancelProcess) {
+                token_.stop();
+                return;
+            }
+            wake_.wait_for(lock, kCancelPoll);
+        }
+    }
+
+    StopToken& token_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread watcher_;
 };
 
 } // namespace
@@ -274,6 +318,7 @@ void encoderEngine::work(Task& task) const {
         result.ok = false;
         result.reason = QStringLiteral("unexpected error");
     }
+    if (onWorkerFinished) onWorkerFinished(task.index);
 }
 
 void encoderEngine::collect(Run& run, int maxInWork) {
@@ -329,9 +374,27 @@ void encoderEngine::finish(Run& run, Task& task) {
         Task page = std::move(next->second);
         run.pagesDone.erase(next);
         run.pageOrder.pop_front();
-        const FileResult r =
-            run.pdf.addPage(*this, page.ctx.outputFolder, page.source, page.page, &run.claims);
-        page.page.image = {}; // the pixels are in the document now
+        // A Stop is looked for between pages: a page not in the document when it comes stays
+        // out of it, however far its pixels got.
+        if (GlobalProperties::cancelProcess && !run.stopping) stopFilesInWork(run);
+        FileResult r;
+        if (!page.page.result.ok) {
+            r = page.page.result; // failed, or stopped, while it was made
+        } else if (run.stopping) {
+            r = stoppedResult(QString());
+        } else {
+            if (onPageDrawing) onPageDrawing(page.index);
+            page.stop->hold(page.page.image);
+            {
+                const StopWhileDrawing watch(*page.stop);
+                r = run.pdf.addPage(*this, page.ctx.outputFolder, page.source, page.page, &run.claims);
+            }
+            page.stop->release();
+            // Stopped while it was drawn: the page did not get into the document (one that did
+            // is complete, and counts).
+            if (!r.ok && page.stop->stopped()) r = stoppedResult(QString());
+        }
+        page.page.image = {}; // the pixels are in the document now, or not wanted
         if (r.ok) {
             // The document is written when it closes: the source's after-file work that needs
             // the output (Trash) waits for that.
@@ -414,19 +477,21 @@ void encoderEngine::Event_Run() {
     // an entry added while it runs is left for the next batch. No more workers than files to
     // convert.
     QVector<quint64> ids;
-    int waiting = 0;
+    QStringList sources;
     if (files_) {
         const QVector<FileList::Entry> listed = files_->entries();
         ids.reserve(listed.size());
         for (const FileList::Entry& e : listed) {
             ids << e.id;
-            waiting += FileList::isReady(e.subtitle) ? 0 : 1;
+            if (!FileList::isReady(e.subtitle)) sources << e.path;
         }
     }
-    const int jobs = std::min(effectiveJobCount(), std::max(1, waiting));
+    const int jobs = std::min(effectiveJobCount(), std::max(1, int(sources.size())));
     const VipsThreadsPerFile vipsThreads(jobs);
     try {
         Run run(jobs);
+        // No output of the batch may take the place of one of its sources.
+        run.claims.reserveSources(sources);
         walk(run, ids);
         // The files in work finish, whatever ended the walk.
         collect(run, 0);

@@ -13,7 +13,9 @@
 // order, and ends the run only when every worker has finished. A cancel starts no new file and
 // stops the files in work (within a step of their conversion, vips' computations killed): a
 // stopped file writes nothing under its name, keeps its source and its state, and counts as
-// neither converted nor failed.
+// neither converted nor failed. For the combined document that holds for every page not yet in
+// it: the cancel is looked for between pages and stops the page being drawn; the document keeps
+// the pages it had.
 //
 // Progress (GlobalProperties): ProgressText and progresstext2 name the oldest file still being
 // converted and its output; fototeller counts the files converted (marked), filesFinished the
@@ -86,8 +88,13 @@ public:
     // Runs on the engine thread when a file is taken up, after the cancel check (index in the
     // list as the run started). For tests and progress displays; must not block for long.
     std::function<void(int index)> onFileStarted;
-    // Runs on a worker thread as the conversion of a file begins (index in the list). For tests.
+    // Runs on a worker thread as the conversion of a file begins (index in the list), and as it
+    // has ended, before the engine thread hears of it. For tests.
     std::function<void(int index)> onWorkerStarted;
+    std::function<void(int index)> onWorkerFinished;
+    // Runs on the engine thread just before a page made of the file at index goes into the
+    // combined document. For tests.
+    std::function<void(int index)> onPageDrawing;
 
     // The app-wide values a file's conversion reads, as they stand now (levels, date, flags,
     // output folder); taken once per file. Also what the live preview renders with.

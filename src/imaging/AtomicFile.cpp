@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <limits>
 #include <mutex>
 
 #include <cerrno>
@@ -45,7 +46,8 @@ QByteArray cutName(const QString& name) {
 bool isTemporaryName(const char* name) {
     const size_t n = std::strlen(name);
     const size_t suffix = sizeof kSuffix - 1;
-    if (name[0] != '.' || n < 1 + sizeof kMarker - 1 + 1 + suffix || std::strcmp(name + n - suffix, kSuffix) != 0)
+    if (name[0] != '.' || n < 1 + sizeof kMarker - 1 + 1 + suffix ||
+        std::strcmp(name + n - suffix, kSuffix) != 0)
         return false;
     const char* marker = nullptr;
     for (const char* p = std::strstr(name + 1, kMarker); p; p = std::strstr(p + 1, kMarker))
@@ -66,26 +68,28 @@ std::mutex& creationMutex() {
     return m;
 }
 
-// Removes the temporary files in folder that no writer holds: their writer was killed or crashed
-// (a lock ends with its process). Once per folder and process: later runs clear what this one
-// leaves, and a folder of many outputs is not listed again for each one. Under creationMutex().
-void clearLeftovers(const QString& folder) {
+// Removes the temporary files in the open folder dirFd (whose path is folder) that no writer
+// holds: their writer was killed or crashed (a lock ends with its process). Once per folder and
+// process: later runs clear what this one leaves, and a folder of many outputs is not listed again
+// for each one. Under creationMutex().
+void clearLeftovers(const QString& folder, int dirFd) {
     static QSet<QString> cleared;
     if (cleared.contains(folder)) return;
     cleared.insert(folder);
-    const QByteArray native = QFile::encodeName(folder);
-    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return;
-    DIR* dir = ::fdopendir(dirFd);
+    const int listFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (listFd < 0) return;
+    DIR* dir = ::fdopendir(listFd);
     if (!dir) {
-        ::close(dirFd);
+        ::close(listFd);
         return;
     }
+    ::rewinddir(dir);
     while (const dirent* e = ::readdir(dir)) {
         if (!isTemporaryName(e->d_name)) continue;
         const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
             named.st_ino == held.st_ino)
@@ -95,11 +99,12 @@ void clearLeftovers(const QString& folder) {
     ::closedir(dir);
 }
 
-// A new temporary file called name in the open folder dirFd, open and locked; -1 with errno set
-// when none was made (EEXIST: the name is taken). Where the file system allows, the file is made
-// unnamed, locked, then given its name, so a clearing in another program never sees it unlocked.
+// A new temporary file called name in the open folder dirFd, open for reading and writing and
+// locked; -1 with errno set when none was made (EEXIST: the name is taken). Where the file system
+// allows, the file is made unnamed, locked, then given its name, so a clearing in another program
+// never sees it unlocked. Either way it is made in dirFd itself, and never over an existing name.
 int createLocked(int dirFd, const QByteArray& name) {
-    const int unnamed = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int unnamed = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (unnamed >= 0) {
         ::flock(unnamed, LOCK_EX | LOCK_NB);
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
@@ -115,7 +120,7 @@ int createLocked(int dirFd, const QByteArray& name) {
     }
     // O_EXCL: never reuse or follow an existing name; mode 0666 leaves the rest to the umask.
     const int fd =
-        ::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ::openat(dirFd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
     return fd;
 }
@@ -124,7 +129,31 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+std::mutex& hookMutex() {
+    static std::mutex m;
+    return m;
+}
+
+AtomicFile::StepHook& hookSlot() {
+    static AtomicFile::StepHook hook;
+    return hook;
+}
+
 } // namespace
+
+void AtomicFile::setStepHook(StepHook hook) {
+    const std::lock_guard guard(hookMutex());
+    hookSlot() = std::move(hook);
+}
+
+void AtomicFile::reach(Step step) const {
+    StepHook hook;
+    {
+        const std::lock_guard guard(hookMutex());
+        hook = hookSlot();
+    }
+    if (hook) hook(step, *this);
+}
 
 QString folderForMessage(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
@@ -150,13 +179,14 @@ bool AtomicFile::create(QString* error) {
         return fail(QStringLiteral("“%1” is a folder, not a file.").arg(QDir::toNativeSeparators(final_)));
 
     const std::lock_guard guard(creationMutex());
-    clearLeftovers(folder);
     // The folder is held from here to the rename: the output lands in the folder the temporary
     // file was made in, whatever its path comes to name meanwhile.
     folderFd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0)
         return fail(QStringLiteral("Cannot write into the folder “%1”: %2.")
                         .arg(folderForMessage(final_), systemError(errno)));
+    clearLeftovers(folder, folderFd_);
+    folder_ = folder;
     finalName_ = QFile::encodeName(info.fileName());
     // Hidden, and short enough for NAME_MAX whatever the final name's length.
     const QByteArray stem = "." + cutName(info.fileName()) + kMarker;
@@ -167,9 +197,8 @@ bool AtomicFile::create(QString* error) {
         // The lock is held until commit or discard: a file nobody holds was left by a run that died.
         const int fd = createLocked(folderFd_, name);
         if (fd >= 0) {
-            lock_ = fd;
+            fd_ = fd;
             tempName_ = name;
-            temp_ = folder + QLatin1Char('/') + QFile::decodeName(name);
             return true;
         }
         if (errno != EEXIST) {
@@ -184,19 +213,87 @@ bool AtomicFile::create(QString* error) {
         QStringLiteral("Cannot make a temporary file in the folder “%1”.").arg(folderForMessage(final_)));
 }
 
+QString AtomicFile::tempName() const {
+    return QFile::decodeName(tempName_);
+}
+
+void AtomicFile::wrote() {
+    if (wrote_) return;
+    wrote_ = true;
+    reach(Step::Write);
+}
+
+bool AtomicFile::write(const void* data, size_t size, QString* error) {
+    if (fd_ < 0) {
+        if (error) *error = QStringLiteral("Internal error: no file to write.");
+        return false;
+    }
+    wrote();
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (error) *error = systemError(n < 0 ? errno : EIO);
+            return false;
+        }
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool AtomicFile::replace(const QByteArray& bytes, QString* error) {
+    if (fd_ < 0) {
+        if (error) *error = QStringLiteral("Internal error: no file to write.");
+        return false;
+    }
+    wrote();
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+        if (error) *error = systemError(errno);
+        return false;
+    }
+    return write(bytes.constData(), size_t(bytes.size()), error);
+}
+
+std::optional<QByteArray> AtomicFile::readAll(QString* error) const {
+    const auto fail = [&](int code) -> std::optional<QByteArray> {
+        if (error) *error = systemError(code);
+        return std::nullopt;
+    };
+    struct stat st {};
+    if (fd_ < 0) return fail(EBADF);
+    if (::fstat(fd_, &st) != 0) return fail(errno);
+    if (st.st_size <= 0 || qint64(st.st_size) > qint64(std::numeric_limits<qsizetype>::max()))
+        return fail(st.st_size <= 0 ? ENODATA : EFBIG);
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd_, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(errno);
+        if (n == 0) return fail(EIO); // cut short under us
+        done += n;
+    }
+    return bytes;
+}
+
 bool AtomicFile::commit(QString* error) {
-    if (temp_.isEmpty()) {
+    if (tempName_.isEmpty()) {
         if (error) *error = QStringLiteral("Internal error: nothing to commit.");
         return false;
     }
-    // The writers filled the file through its path: that path must still lead to the file made
-    // in the held folder, or what they wrote went elsewhere (the folder was swapped for a link).
+    reach(Step::Commit);
+    // The file was written through its descriptor, into the held folder. The final path must still
+    // lead to that folder, or the output would land where the user would not find it: the folder
+    // was moved, or swapped for a link to elsewhere.
     struct stat held {
-    }, named{}, reached{};
-    if (::fstat(lock_, &held) != 0 ||
+    }, named{}, heldFolder{}, namedFolder{};
+    if (::fstat(fd_, &held) != 0 ||
         ::fstatat(folderFd_, tempName_.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::stat(QFile::encodeName(temp_).constData(), &reached) != 0 || !sameFile(held, named) ||
-        !sameFile(held, reached)) {
+        ::fstat(folderFd_, &heldFolder) != 0 ||
+        ::stat(QFile::encodeName(folder_).constData(), &namedFolder) != 0 || !sameFile(held, named) ||
+        !sameFile(heldFolder, namedFolder)) {
         discard();
         if (error)
             *error = QStringLiteral("Cannot write “%1”: its folder was replaced while it was written.")
@@ -206,7 +303,7 @@ bool AtomicFile::commit(QString* error) {
     struct stat existing {};
     if (::fstatat(folderFd_, finalName_.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(existing.st_mode))
-        ::fchmod(lock_, existing.st_mode & 07777);
+        ::fchmod(fd_, existing.st_mode & 07777);
     if (::renameat(folderFd_, tempName_.constData(), folderFd_, finalName_.constData()) != 0) {
         const int code = errno;
         discard();
@@ -215,10 +312,9 @@ bool AtomicFile::commit(QString* error) {
                          .arg(QDir::toNativeSeparators(final_), systemError(code));
         return false;
     }
-    temp_.clear();
     tempName_.clear();
-    ::close(lock_);
-    lock_ = -1;
+    ::close(fd_);
+    fd_ = -1;
     ::close(folderFd_);
     folderFd_ = -1;
     return true;
@@ -229,17 +325,17 @@ void AtomicFile::discard() {
         // Only the file this writer made: its name may have been taken over meanwhile.
         struct stat held {
         }, named{};
-        if (::fstat(lock_, &held) == 0 &&
+        if (::fstat(fd_, &held) == 0 &&
             ::fstatat(folderFd_, tempName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             sameFile(held, named))
             ::unlinkat(folderFd_, tempName_.constData(), 0);
     }
-    temp_.clear();
     tempName_.clear();
-    if (lock_ >= 0) ::close(lock_);
-    lock_ = -1;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     if (folderFd_ >= 0) ::close(folderFd_);
     folderFd_ = -1;
+    wrote_ = false;
 }
 
 } // namespace imaging::detail

@@ -16,10 +16,15 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
+#include <mutex>
 
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <utility>
+
+#include <unistd.h>
 
 namespace imaging {
 
@@ -125,19 +130,73 @@ QByteArray withJpegHeaders(const QByteArray& jpeg, bool jfif, const Density& den
     return out;
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        if (error) *error = f.errorString();
-        return false;
+// A vips target on the temporary file: the savers write, seek and (libtiff) read back through
+// the file's own descriptor, never through its path. (vips' descriptor target would dup() it
+// without close-on-exec, for a helper process started meanwhile to inherit.) A failed write is
+// kept with its reason, whether or not the saver passes it on.
+// The savers call it from their own write thread while the caller waits; the lock hands the file
+// over between the two in a way the thread checker sees (vips' own hand-over it cannot).
+class FileTarget {
+public:
+    explicit FileTarget(detail::AtomicFile& file) : file_(file) {
+        const std::lock_guard guard(lock_);
+        VipsTargetCustom* custom = vips_target_custom_new();
+        g_signal_connect(custom, "write", G_CALLBACK(&FileTarget::onWrite), this);
+        g_signal_connect(custom, "read", G_CALLBACK(&FileTarget::onRead), this);
+        g_signal_connect(custom, "seek", G_CALLBACK(&FileTarget::onSeek), this);
+        g_signal_connect(custom, "end", G_CALLBACK(&FileTarget::onEnd), this);
+        target_ = vips::VTarget(VIPS_TARGET(custom));
     }
-    f.close();
-    if (f.error() != QFileDevice::NoError) {
-        if (error) *error = f.errorString();
-        return false;
+    FileTarget(const FileTarget&) = delete;
+    FileTarget& operator=(const FileTarget&) = delete;
+    ~FileTarget() {
+        // The saver may hold the target beyond its call: no signal may reach this object after it.
+        g_signal_handlers_disconnect_by_data(target_.get_target(), this);
     }
-    return true;
-}
+
+    const vips::VTarget& target() const { return target_; }
+    // Once the saver has returned.
+    QString failure() const {
+        const std::lock_guard guard(lock_);
+        return failure_;
+    }
+
+private:
+    static gint64 onWrite(VipsTargetCustom*, const void* data, gint64 length, gpointer self) {
+        auto* t = static_cast<FileTarget*>(self);
+        const std::lock_guard guard(t->lock_);
+        if (!t->failure_.isEmpty() || length < 0 || !t->file_.write(data, size_t(length), &t->failure_)) {
+            if (t->failure_.isEmpty()) t->failure_ = QStringLiteral("the encoder could not write");
+            errno = EIO;
+            return -1;
+        }
+        return length;
+    }
+    static gint64 onRead(VipsTargetCustom*, void* buffer, gint64 length, gpointer self) {
+        auto* t = static_cast<FileTarget*>(self);
+        const std::lock_guard guard(t->lock_);
+        for (;;) {
+            const ssize_t n = ::read(t->file_.descriptor(), buffer, size_t(std::max<gint64>(length, 0)));
+            if (n < 0 && errno == EINTR) continue;
+            return n;
+        }
+    }
+    static gint64 onSeek(VipsTargetCustom*, gint64 offset, int whence, gpointer self) {
+        auto* t = static_cast<FileTarget*>(self);
+        const std::lock_guard guard(t->lock_);
+        return ::lseek(t->file_.descriptor(), off_t(offset), whence);
+    }
+    static int onEnd(VipsTargetCustom*, gpointer self) {
+        auto* t = static_cast<FileTarget*>(self);
+        const std::lock_guard guard(t->lock_);
+        return t->failure_.isEmpty() ? 0 : -1;
+    }
+
+    mutable std::mutex lock_;
+    detail::AtomicFile& file_;
+    vips::VTarget target_{nullptr};
+    QString failure_;
+};
 
 // vips' JPEG 2000 saver writes no colour box: exiv2 adds the profile, in memory, so the file is
 // written once with checked writes.
@@ -242,7 +301,9 @@ struct ImageDestination::Impl {
         error = message;
         return false;
     }
-    bool encode(Format format, const QString& target, QString* message) const;
+    // Encodes into file (through its descriptor), or into *inMemory for the encoders that make
+    // the whole file in memory (left empty by those that stream into the file).
+    bool encode(Format format, detail::AtomicFile& file, QByteArray* inMemory, QString* message) const;
     bool writePdf();
 };
 
@@ -282,42 +343,65 @@ void ImageDestination::addImageAndMetadata(const Image& image, const ImageMetada
     if (d->imagesAdded <= d->imageCount) d->metadata = metadata;
 }
 
-bool ImageDestination::Impl::encode(Format format, const QString& target, QString* message) const {
+// Streams the saver's output into file; false with the reason when a write failed.
+bool saveInto(detail::AtomicFile& file, const std::function<void(const vips::VTarget&)>& save,
+              QString* message) {
+    FileTarget target(file);
+    try {
+        save(target.target());
+    } catch (const vips::VError&) {
+        // A write that failed is told by its own reason, not by the saver's echo of it.
+        if (target.failure().isEmpty()) throw;
+    }
+    if (!target.failure().isEmpty()) {
+        if (message) *message = target.failure();
+        return false;
+    }
+    return true;
+}
+
+bool ImageDestination::Impl::encode(Format format, detail::AtomicFile& file, QByteArray* inMemory,
+                                    QString* message) const {
     const Density density = densityOf(properties.get());
-    const QByteArray targetName = QFile::encodeName(target);
     switch (format) {
     case Format::JPEG: {
         const Prepared p = prepare(*image, format);
         const vips::VImage px = withDensity(p.pixels, density);
         // strip: vips would otherwise make up an Exif block of its own; the file's metadata is
-        // written by exiv2 afterwards.
+        // added by exiv2 before the file is written.
         const QByteArray jpeg = blobBytes(px.jpegsave_buffer(
             vips::VImage::option()->set("Q", vipsQuality(properties.get()))->set("strip", true)));
         // JFIF describes grey and YCbCr data only; CMYK JPEGs carry Adobe's marker instead.
-        return writeBytes(target, withJpegHeaders(jpeg, !p.cmyk, density, p.icc), message);
+        *inMemory = withJpegHeaders(jpeg, !p.cmyk, density, p.icc);
+        return true;
     }
     case Format::PNG: {
         const Prepared p = prepare(*image, format);
-        withIcc(withDensity(p.pixels, density), p.icc).pngsave(targetName.constData());
-        return true;
+        const vips::VImage px = withIcc(withDensity(p.pixels, density), p.icc);
+        return saveInto(
+            file, [&](const vips::VTarget& t) { px.pngsave_target(t); }, message);
     }
     case Format::TIFF: {
         const Prepared p = prepare(*image, format);
-        withIcc(withDensity(p.pixels, density), p.icc)
-            .tiffsave(targetName.constData(), vips::VImage::option()
-                                                  ->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW)
-                                                  ->set("predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL)
-                                                  ->set("resunit", VIPS_FOREIGN_TIFF_RESUNIT_INCH));
-        return true;
+        const vips::VImage px = withIcc(withDensity(p.pixels, density), p.icc);
+        return saveInto(
+            file,
+            [&](const vips::VTarget& t) {
+                px.tiffsave_target(t, vips::VImage::option()
+                                          ->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW)
+                                          ->set("predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL)
+                                          ->set("resunit", VIPS_FOREIGN_TIFF_RESUNIT_INCH));
+            },
+            message);
     }
     case Format::GIF: {
         const Prepared p = prepare(*image, format);
-        p.pixels.gifsave(targetName.constData());
-        return true;
+        return saveInto(
+            file, [&](const vips::VTarget& t) { p.pixels.gifsave_target(t); }, message);
     }
     case Format::JPEG2000: {
         const Prepared p = prepare(*image, format);
-        // Encoded in memory: vips' file writer for JPEG 2000 never returns when a write fails.
+        // Encoded in memory: vips' JPEG 2000 saver never returns when a write into a file fails.
         QByteArray jp2 = blobBytes(
             p.pixels.jp2ksave_buffer(vips::VImage::option()->set("Q", vipsQuality(properties.get()))));
         if (!p.icc.isEmpty()) {
@@ -325,7 +409,8 @@ bool ImageDestination::Impl::encode(Format format, const QString& target, QStrin
             if (!tagged) return false;
             jp2 = *tagged;
         }
-        return writeBytes(target, jp2, message);
+        *inMemory = jp2;
+        return true;
     }
     case Format::BMP:
     case Format::TGA:
@@ -340,8 +425,10 @@ bool ImageDestination::Impl::encode(Format format, const QString& target, QStrin
         options.icc = p.icc;
         options.dpiX = density.x;
         options.dpiY = density.y;
-        const auto bytes = detail::encodeWithMagick(p.pixels, options, message);
-        return bytes && writeBytes(target, *bytes, message);
+        auto bytes = detail::encodeWithMagick(p.pixels, options, message);
+        if (!bytes) return false;
+        *inMemory = std::move(*bytes);
+        return true;
     }
     case Format::PDF:
         break;
@@ -383,28 +470,47 @@ bool ImageDestination::finalize() {
     detail::AtomicFile file(d->path);
     QString message;
     if (!file.create(&message)) return d->fail(message);
+    const QString name = QFileInfo(d->path).fileName();
+    // Made in memory by the encoders that cannot stream; empty when the file holds the pixels.
+    QByteArray bytes;
     try {
-        if (!d->encode(*format, file.tempPath(), &message))
-            return d->fail(
-                QStringLiteral("Cannot write “%1”: %2").arg(QFileInfo(d->path).fileName(), message));
+        if (!d->encode(*format, file, &bytes, &message))
+            return d->fail(QStringLiteral("Cannot write “%1”: %2").arg(name, message));
     } catch (const vips::VError& e) {
-        return d->fail(QStringLiteral("Cannot write “%1”: %2")
-                           .arg(QFileInfo(d->path).fileName(), QString::fromUtf8(e.what()).trimmed()));
+        return d->fail(
+            QStringLiteral("Cannot write “%1”: %2").arg(name, QString::fromUtf8(e.what()).trimmed()));
     }
+    // The streaming encoders wrote the file already; the others made it in memory.
+    const bool streamed = bytes.isEmpty();
     const bool carriesMetadata = *format == Format::JPEG || *format == Format::PNG ||
                                  *format == Format::TIFF || *format == Format::JPEG2000 ||
                                  *format == Format::PSD;
     if (carriesMetadata && (holdsMetadataGroups(d->properties.get()) || !d->metadata.isEmpty())) {
+        file.reach(detail::AtomicFile::Step::Metadata);
         // Without properties the source's metadata goes out unchanged: its own groups stand in.
         const ImageMetadata::Data* stored = std::as_const(d->metadata).data();
         const platform::DictionaryRef groups = stored ? stored->groups : nullptr;
         const auto props = d->properties
                                ? withAgreeingResolution(*d->properties, densityOf(d->properties.get()))
                                : (groups ? groups->deepCopy() : platform::Dictionary::create());
-        if (!metadata::write(file.tempPath(), d->type, *props, d->metadata, &message))
-            return d->fail(QStringLiteral("Cannot write the metadata of “%1”: %2")
-                               .arg(QFileInfo(d->path).fileName(), message));
+        const auto failMetadata = [&] {
+            return d->fail(QStringLiteral("Cannot write the metadata of “%1”: %2").arg(name, message));
+        };
+        // A streamed file is read back through its descriptor and written again whole through it.
+        if (streamed) {
+            auto written = file.readAll(&message);
+            if (!written) return failMetadata();
+            bytes = std::move(*written);
+        }
+        if (!metadata::writeInMemory(bytes, d->type, *props, d->metadata, name, &message))
+            return failMetadata();
+        if (streamed) {
+            if (!file.replace(bytes, &message)) return failMetadata();
+            bytes.clear();
+        }
     }
+    if (!streamed && !file.replace(bytes, &message))
+        return d->fail(QStringLiteral("Cannot write “%1”: %2").arg(name, message));
     if (d->checkBeforeCommit)
         if (const QString why = d->checkBeforeCommit(); !why.isEmpty()) return d->fail(why);
     if (!file.commit(&message)) return d->fail(message);

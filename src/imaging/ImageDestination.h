@@ -4,9 +4,10 @@
 // carries them), the ICC profile of
 // the image's colour space and the density ("DPIWidth"/"DPIHeight", or the TIFF/JFIF/PNG group
 // values). The quality (Key::LossyCompressionQuality, 0..1) is read from the image's properties.
-// The file is written to a temporary file in the target folder and renamed over the final name
-// only when complete: a failed finalize() leaves nothing new under the final name and an existing
-// file there as it was. Never throws. One instance per thread.
+// The file is written to a temporary file in the target folder, through that folder held open
+// (never by a path), and renamed over the final name only when complete: a failed finalize()
+// leaves nothing new under the final name and an existing file there as it was. Never throws.
+// One instance per thread.
 
 #include "imaging/Image.h"
 #include "imaging/ImageMetadata.h"

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -36,6 +37,31 @@ std::optional<int> intField(const vips::VImage& im, const char* field) {
         return std::nullopt;
     }
     return v;
+}
+
+// Decodes the picture top to bottom on the calling thread, keeping nothing: vips' own threads
+// may put black in place of tiles whose decoder failed and report no error (vips 8.14), one thread
+// alone gets every failure back.
+bool decodesOnThisThread(const QString& loader, const QString& path, int index,
+                         const detail::LoadOptions& options, QString* error) {
+    auto im = detail::openWithLoader(loader, path, index, error, options);
+    if (!im) return false;
+    VipsRegion* region = vips_region_new(im->get_image());
+    bool ok = region != nullptr;
+    const int strip = 64; // rows at a time: no full-size buffer of its own
+    for (int top = 0; ok && top < im->height(); top += strip) {
+        VipsRect rows{0, top, im->width(), std::min(strip, im->height() - top)};
+        ok = vips_region_prepare(region, &rows) == 0;
+    }
+    if (region) g_object_unref(region);
+    if (!ok && error) *error = detail::takeVipsError(QStringLiteral("the picture data cannot be decoded"));
+    return ok;
+}
+
+// A loader that could not even start: a file cut off before its picture data is told as such.
+QString readFailedMessage(const QString& path, const QString& loaderMessage) {
+    if (endedEarly(loaderMessage)) return cutOffMessage(path);
+    return QStringLiteral("Cannot read \"%1\": %2").arg(QFileInfo(path).fileName(), loaderMessage.trimmed());
 }
 
 QString colorModel(VipsInterpretation in, int bands) {
@@ -252,14 +278,13 @@ ImageSource::ImageSource(const QString& path) : d(std::make_unique<Impl>()) {
         QString err;
         d->first = detail::openWithLoader(d->loader, path, 0, &err);
         if (!d->first) {
-            d->error = QStringLiteral("Cannot read \"%1\": %2").arg(info.fileName(), err);
+            d->error = readFailedMessage(path, err);
             d->type.clear();
             return;
         }
         d->count = std::max(1, intField(*d->first, "n-pages").value_or(1));
     } catch (const vips::VError& e) {
-        d->error = QStringLiteral("Cannot read \"%1\": %2")
-                       .arg(info.fileName(), QString::fromUtf8(e.what()).trimmed());
+        d->error = readFailedMessage(path, QString::fromUtf8(e.what()));
         d->type.clear();
         d->first.reset();
     }
@@ -446,8 +471,7 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLe
     if (index < 0 || index >= count)
         return fail(QStringLiteral("\"%1\" has no image %2.").arg(path).arg(index));
     const QString name = QFileInfo(path).fileName();
-    if (!detail::looksComplete(type, path))
-        return fail(QStringLiteral("\"%1\" is cut off: the file ends before its image data.").arg(name));
+    if (!detail::looksComplete(type, path)) return fail(cutOffMessage(path));
     try {
         QString err;
         // A fresh load each time: the header image of index 0 stays cheap for property reads.
@@ -465,7 +489,7 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLe
             im = detail::openWithLoader(loader, path, index, &err, options);
             vipsLoader = true;
         }
-        if (!im) return fail(QStringLiteral("Cannot read \"%1\": %2").arg(name, err));
+        if (!im) return fail(readFailedMessage(path, err));
         const qint64 w = im->width(), h = im->height();
         if (!detail::decodableSize(w, h))
             return fail(QStringLiteral("\"%1\" is too large (%2 x %3 pixels).").arg(name).arg(w).arg(h));
@@ -484,7 +508,14 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLe
             *streamed = true;
             pixels = pixels.copy(); // a header of its own for the fields below, not the loader's
         } else {
+            const quint64 faultsBefore = decodeFaults();
             pixels = pixels.copy_memory();
+            // Its threads may have put black where the decoder failed, and said nothing: on any
+            // such fault meanwhile (this file's or another's) the file is decoded again on this
+            // thread alone, where a failure is never lost.
+            if (vipsLoader && !detail::decodesInHelper(loader) && decodeFaults() != faultsBefore &&
+                !decodesOnThisThread(loader, path, index, options, &err))
+                return fail(decodeFailedMessage(path, err));
         }
         const QSize full = firstSize();
         if ((shrink > 1 || atLeast.isValid()) && index == 0 &&
@@ -498,9 +529,26 @@ std::optional<Image> ImageSource::Impl::decode(int index, int shrink, QSize atLe
         return Image(pixels, cs);
     } catch (const vips::VError& e) {
         vips_error_clear();
-        return fail(
-            QStringLiteral("Cannot decode \"%1\": %2").arg(name, QString::fromUtf8(e.what()).trimmed()));
+        return fail(decodeFailedMessage(path, QString::fromUtf8(e.what())));
     }
+}
+
+QString cutOffMessage(const QString& path) {
+    return QStringLiteral("\"%1\" is cut off: the file ends before its image data.")
+        .arg(QFileInfo(path).fileName());
+}
+
+bool endedEarly(const QString& decoderMessage) {
+    // libjpeg's texts: the error its source raises when the file ends (vips asks for it while it
+    // reads), and the warning it gives instead when it is let go on.
+    return decoderMessage.contains(QLatin1String("Premature end of input file")) ||
+           decoderMessage.contains(QLatin1String("Premature end of JPEG file"));
+}
+
+QString decodeFailedMessage(const QString& path, const QString& decoderMessage) {
+    if (endedEarly(decoderMessage)) return cutOffMessage(path);
+    return QStringLiteral("Cannot decode \"%1\": %2")
+        .arg(QFileInfo(path).fileName(), decoderMessage.trimmed());
 }
 
 QSize sourcePixelSize(const Image& image) {

@@ -72,6 +72,16 @@ Image withTransposedSourceSize(const Image& image);
 // made after decoding), for sourcePixelSize().
 Image withSourcePixelSize(const Image& image, QSize source);
 
+// The report's words for a file that ends before its picture data does: "NAME" is cut off: ...
+QString cutOffMessage(const QString& path);
+// Whether a decoder's message says the file ran out while it was read: libjpeg's end of input,
+// which a JPEG cut inside its picture data meets (also one whose markers a quick look cannot walk).
+bool endedEarly(const QString& decoderMessage);
+// The report's words for a decode of path that failed with the decoder's message (a vips error,
+// as a caller that read streamed pixels met it): cutOffMessage() when it ended early, else
+// "Cannot decode "NAME": message".
+QString decodeFailedMessage(const QString& path, const QString& decoderMessage);
+
 // How many times, in this process, vips has put black in place of pixels its decoder failed to
 // give (it does so where several threads read a streamed picture, and may then report no error).
 // Any thread.

@@ -58,21 +58,22 @@ ImagePtr openBytes(const QByteArray& bytes) {
     return image;
 }
 
-// The in-memory image's bytes after exiv2 wrote into it; empty (with *error) when unreadable.
-QByteArray readAll(Exiv2::Image& image, const QString& path, QString* error) {
+// The in-memory image's bytes after exiv2 wrote into it, copied once from exiv2's own buffer;
+// empty (with *error) when unreadable.
+QByteArray readAll(Exiv2::Image& image, const QString& name, QString* error) {
     Exiv2::BasicIo& io = image.io();
     if (io.open() != 0) {
-        setError(error, QStringLiteral("Cannot write the metadata of \"%1\".").arg(path));
+        setError(error, QStringLiteral("Cannot write the metadata of \"%1\".").arg(name));
         return {};
     }
     const long size = io.size();
-    const Exiv2::DataBuf buf = io.read(size);
+    const Exiv2::byte* data = size > 0 ? io.mmap(false) : nullptr;
+    QByteArray out;
+    if (data) out = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    io.munmap();
     io.close();
-    if (size <= 0 || buf.size_ != size) {
-        setError(error, QStringLiteral("Cannot write the metadata of \"%1\".").arg(path));
-        return {};
-    }
-    return QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(size));
+    if (out.isEmpty()) setError(error, QStringLiteral("Cannot write the metadata of \"%1\".").arg(name));
+    return out;
 }
 
 // bytes written over path, every write checked.
@@ -199,18 +200,28 @@ bool write(const QString& path, const QString& typeIdentifier, const Dictionary&
     const bool jpeg = typeIdentifier == Type::JPEG, png = typeIdentifier == Type::PNG,
                tiff = typeIdentifier == Type::TIFF, psd = typeIdentifier == Type::PSD;
     if (!jpeg && !png && !tiff && !psd && typeIdentifier != Type::JPEG2000) return true;
+    // exiv2 rewrites a file in place without reporting a failed write (a full disk leaves a
+    // cut-off file it calls done): it works in memory, and the bytes are written checked.
+    QByteArray bytes;
+    if (!readFile(path, bytes, error)) return false;
+    return writeInMemory(bytes, typeIdentifier, props, source, path, error) &&
+           writeChecked(bytes, path, error);
+}
+
+bool writeInMemory(QByteArray& file, const QString& typeIdentifier, const Dictionary& props,
+                   const ImageMetadata& source, const QString& name, QString* error) {
+    const bool jpeg = typeIdentifier == Type::JPEG, png = typeIdentifier == Type::PNG,
+               tiff = typeIdentifier == Type::TIFF, psd = typeIdentifier == Type::PSD;
+    if (!jpeg && !png && !tiff && !psd && typeIdentifier != Type::JPEG2000) return true;
     ensureVips();
     try {
-        // exiv2 rewrites a file in place without reporting a failed write (a full disk leaves a
-        // cut-off file it calls done): it works in memory here, and the bytes are written checked.
-        QByteArray bytes;
-        if (!readFile(path, bytes, error)) return false;
+        QByteArray& bytes = file;
         QByteArray out;
         {
             const auto lock = ::imaging::detail::lockExiv2();
             ImagePtr image = openBytes(bytes);
             if (!image) {
-                setError(error, QStringLiteral("No metadata writer for \"%1\".").arg(path));
+                setError(error, QStringLiteral("No metadata writer for \"%1\".").arg(name));
                 return false;
             }
             const ::imaging::detail::OutputDensity density = ::imaging::detail::outputDensity(&props);
@@ -242,7 +253,7 @@ bool write(const QString& path, const QString& typeIdentifier, const Dictionary&
             if (!tiff) image->setByteOrder(m.byteOrder); // a TIFF keeps the byte order of its pixels
             image->writeMetadata();
 
-            out = readAll(*image, path, error);
+            out = readAll(*image, name, error);
             if (out.isEmpty()) return false;
             if (png && !m.exif.empty()) {
                 Exiv2::Blob exif;
@@ -250,15 +261,16 @@ bool write(const QString& path, const QString& typeIdentifier, const Dictionary&
                 out = withExifChunk(out, exif);
             }
         }
-        return writeChecked(out, path, error);
+        file = std::move(out);
+        return true;
     } catch (const Exiv2::AnyError& e) {
         setError(error, QStringLiteral("Cannot write the metadata of \"%1\": %2")
-                            .arg(path, QString::fromStdString(e.what())));
+                            .arg(name, QString::fromStdString(e.what())));
         return false;
     } catch (const std::exception& e) {
         setError(
             error,
-            QStringLiteral("Cannot write the metadata of \"%1\": %2").arg(path, QString::fromUtf8(e.what())));
+            QStringLiteral("Cannot write the metadata of \"%1\": %2").arg(name, QString::fromUtf8(e.what())));
         return false;
     }
 }

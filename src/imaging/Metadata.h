@@ -7,6 +7,7 @@
 #include "imaging/ImageMetadata.h"
 #include "platform/Dictionary.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace imaging::metadata {
@@ -18,8 +19,8 @@ namespace imaging::metadata {
 bool readInto(const QString& path, platform::Dictionary& props, QString* error = nullptr);
 bool readInto(const QString& path, platform::Dictionary& props, ImageMetadata* stored, QString* error);
 
-// Writes the metadata of props into the image file at path (already written by a pixel saver,
-// not yet under its final name: a failed write leaves it cut off), replacing what the file holds.
+// Writes the metadata of props into the image file at path (already written by a pixel saver; a
+// failed write leaves it cut off), replacing what the file holds.
 // The base is source, the metadata of the file the image came from, which goes out as it is
 // stored; the groups of props decide the changes: a group props does not hold (but source's
 // groups did) is written from no copy, a value props changed, added or removed is written so.
@@ -30,5 +31,10 @@ bool write(const QString& path, const QString& typeIdentifier, const platform::D
            QString* error = nullptr);
 bool write(const QString& path, const QString& typeIdentifier, const platform::Dictionary& props,
            const ImageMetadata& source, QString* error = nullptr);
+// As write, on a file held in memory (file, as a pixel saver made it, becomes the file with its
+// metadata); nothing is read or written on disk. name stands for the file in messages. The image
+// writers use this one, on bytes they made or read back through the descriptor they hold.
+bool writeInMemory(QByteArray& file, const QString& typeIdentifier, const platform::Dictionary& props,
+                   const ImageMetadata& source, const QString& name, QString* error = nullptr);
 
 } // namespace imaging::metadata

@@ -6,8 +6,6 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
-#include <QFile>
-
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -111,6 +109,18 @@ struct PdfDocument::Impl {
     SurfacePtr surface;
     int pages = 0;
     QString error;
+    QString writeFailure; // why cairo's output could not be written, when it could not
+
+    // cairo's output goes into the temporary file through its descriptor, never by its path.
+    static cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int length) {
+        auto* self = static_cast<Impl*>(closure);
+        if (!self->writeFailure.isEmpty() || !self->file->write(data, length, &self->writeFailure)) {
+            if (self->writeFailure.isEmpty())
+                self->writeFailure = QStringLiteral("the document could not be written");
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        return CAIRO_STATUS_SUCCESS;
+    }
 
     bool fail(const QString& message) {
         error = message;
@@ -141,14 +151,17 @@ bool PdfDocument::open(const QString& path, const QString& title) {
     auto file = std::make_unique<detail::AtomicFile>(path);
     QString message;
     if (!file->create(&message)) return d->fail(message);
+    d->file = std::move(file);
+    d->writeFailure.clear();
     // The size is a placeholder: every page sets its own before it is drawn.
-    SurfacePtr surface(cairo_pdf_surface_create(QFile::encodeName(file->tempPath()).constData(), 612, 792));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    SurfacePtr surface(cairo_pdf_surface_create_for_stream(&Impl::writeOut, d.get(), 612, 792));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        d->file.reset();
         return d->fail(QStringLiteral("Cannot make the PDF document: %1.")
                            .arg(cairoError(cairo_surface_status(surface.get()))));
+    }
     if (!title.isEmpty())
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.toUtf8().constData());
-    d->file = std::move(file);
     d->surface = std::move(surface);
     return true;
 }
@@ -194,6 +207,8 @@ bool PdfDocument::addPage(const Image& image, double pageWidthPts, double pageHe
     cairo_paint(cr.get());
     cairo_show_page(cr.get());
     const cairo_status_t status = cairo_status(cr.get());
+    if (!d->writeFailure.isEmpty())
+        return d->fail(QStringLiteral("Cannot write the PDF document: %1.").arg(d->writeFailure));
     if (status != CAIRO_STATUS_SUCCESS)
         return d->fail(QStringLiteral("Cannot draw the PDF page: %1.").arg(cairoError(status)));
     ++d->pages;
@@ -203,10 +218,13 @@ bool PdfDocument::addPage(const Image& image, double pageWidthPts, double pageHe
 bool PdfDocument::close() {
     if (!isOpen()) return d->fail(QStringLiteral("The PDF document is not open."));
     SurfacePtr surface = std::move(d->surface);
-    std::unique_ptr<detail::AtomicFile> file = std::move(d->file);
+    // The rest of the document goes out through d->file as the surface finishes.
     cairo_surface_finish(surface.get());
     const cairo_status_t status = cairo_surface_status(surface.get());
     surface.reset();
+    std::unique_ptr<detail::AtomicFile> file = std::move(d->file);
+    if (!d->writeFailure.isEmpty())
+        return d->fail(QStringLiteral("Cannot write the PDF document: %1.").arg(d->writeFailure));
     if (status != CAIRO_STATUS_SUCCESS)
         return d->fail(QStringLiteral("Cannot write the PDF document: %1.").arg(cairoError(status)));
     if (d->pages == 0) return d->fail(QStringLiteral("The PDF document has no pages; nothing was written."));

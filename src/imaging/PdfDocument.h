@@ -1,10 +1,10 @@
 #pragma once
 // A PDF document of image pages, on cairo's PDF surface. open() starts it, addPage() draws one
 // image scaled into a page box of the given size in points (1/72 inch), close() finishes it.
-// The document is written into a temporary file in the target folder and renamed over the final
-// name at close(), so readers never see a half-written PDF and a failed document leaves an
-// existing file untouched. Destroying an open document closes it (the pages made so far are kept).
-// A document with no page writes nothing.
+// The document is written into a temporary file in the target folder, through that folder held
+// open (never by a path), and renamed over the final name at close(), so readers never see a
+// half-written PDF and a failed document leaves an existing file untouched. Destroying an open
+// document closes it (the pages made so far are kept). A document with no page writes nothing.
 // Page pixels are stored losslessly (Flate); a page may instead embed the source's own JPEG data
 // when the image is that JPEG unchanged. One thread at a time; never throws.
 

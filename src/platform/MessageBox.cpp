@@ -31,10 +31,12 @@ MessageBoxHook& currentHook() {
     return hook;
 }
 
-QLabel* textLabel(const QString& text, QWidget* parent) {
+constexpr QChar kBreak(0x200B); // zero-width space: a break opportunity that shows nothing
+
+QLabel* textLabel(const QString& text, qsizetype characters, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    label->setText(boundedAlertText(text, characters));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -92,6 +94,49 @@ void showBox(const QString& text) {
 
 } // namespace
 
+QString boundedAlertText(const QString& text, qsizetype characters) {
+    const qsizetype n = text.size();
+    QString out;
+    out.reserve(std::min(n, 2 * characters) + characters / kAlertWordLength + 2);
+    qsizetype shown = 0;
+    qsizetype lines = 1;
+    int run = 0;
+    qsizetype i = 0;
+    for (; i < n && shown < characters; ++i) {
+        const QChar c = text[i];
+        if (c == u'\n') {
+            if (lines == kAlertLineLimit) break;
+            ++lines;
+        }
+        if (c.isSpace() || c == kBreak) {
+            run = 0;
+        } else if (run >= kAlertWordLength) {
+            out += kBreak;
+            run = 0;
+        }
+        out += c;
+        ++shown;
+        if (c.isSpace() || c == kBreak) continue;
+        ++run;
+        // A surrogate pair is one character: never cut or broken between its halves.
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) out += text[++i];
+    }
+    if (i == n - 1 && text[i] == u'\n') {
+        out += u'\n'; // a line end that ends the text leaves nothing out
+    } else if (i < n) {
+        // Cut inside a word: the word goes, unless it is the whole last line.
+        qsizetype blank = out.size();
+        while (!text[i].isSpace() && blank > 0 && out.size() - blank < kAlertWordLength &&
+               !out[blank - 1].isSpace())
+            --blank;
+        if (blank > 0 && blank < out.size() && out[blank - 1] != u'\n' && out[blank - 1].isSpace())
+            out.truncate(blank - 1);
+        if (!out.endsWith(u'\n')) out += u'\n';
+        out += QChar(0x2026);
+    }
+    return out;
+}
+
 int showAlert(const AlertSpec& spec, QWidget* parent) {
     if (!parent) parent = QApplication::activeWindow();
     QDialog box(parent);
@@ -108,6 +153,8 @@ int showAlert(const AlertSpec& spec, QWidget* parent) {
         icon->setPixmap(
             box.style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, &box).pixmap(side));
         icon->setAlignment(Qt::AlignTop);
+        // The text stays beside the icon when the buttons make the box wider than the text.
+        icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(icon, 0, Qt::AlignTop);
     }
 
@@ -121,17 +168,17 @@ int showAlert(const AlertSpec& spec, QWidget* parent) {
     auto* body = new QWidget(scroll);
     body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 4, 0); // a line as wide as the text keeps off the scroll bar
     if (!spec.headline.isEmpty()) {
-        QLabel* headline = textLabel(spec.headline, body);
+        QLabel* headline = textLabel(spec.headline, kAlertHeadlineLimit, body);
         QFont bold = headline->font();
         bold.setBold(true);
         headline->setFont(bold);
         column->addWidget(headline);
     }
-    column->addWidget(textLabel(spec.text, body), 1);
+    column->addWidget(textLabel(spec.text, kAlertTextLimit, body), 1);
     scroll->setWidget(body);
-    row->addWidget(scroll, 1);
+    row->addWidget(scroll, 1, Qt::AlignLeft);
 
     auto* buttons = new QDialogButtonBox(&box);
     QList<AlertButton> wanted = spec.buttons;

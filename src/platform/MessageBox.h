@@ -5,7 +5,8 @@
 // thread is waiting for. Without a QApplication (widgets) the text goes to the warning log.
 //
 // Every box fits its screen: a text too long for it scrolls inside the box, and the buttons stay
-// on the screen.
+// on the screen. Its headline and text are shown bounded (boundedAlertText), so no text holds the
+// window up while the box is laid out.
 
 #include <QList>
 #include <QString>
@@ -43,5 +44,19 @@ struct AlertSpec {
 // Shows the alert modally over parent (or the active window) and waits; the index of the pressed
 // button. GUI thread only.
 int showAlert(const AlertSpec& spec, QWidget* parent = nullptr);
+
+// Laying a text out costs far more than its length: a notice of 4,000,000 characters without a
+// blank held the window 53 s, and a thousand letters under stacked accents take a tenth of a
+// second. An alert shows at most this many characters of its headline and of its text and this
+// many lines, and a run without a blank gets a break opportunity after this many characters.
+inline constexpr qsizetype kAlertTextLimit = 600;
+inline constexpr qsizetype kAlertHeadlineLimit = 120;
+inline constexpr qsizetype kAlertLineLimit = 100;
+inline constexpr int kAlertWordLength = 64;
+// text as an alert shows it: cut after `characters` characters (surrogate pairs count as one) or
+// kAlertLineLimit lines, whichever comes first (never inside a character), the cut marked by an
+// ellipsis on a line of its own; a zero-width space after every kAlertWordLength characters
+// without a blank. A text within the limits without such runs comes back unchanged. Any thread.
+QString boundedAlertText(const QString& text, qsizetype characters = kAlertTextLimit);
 
 } // namespace platform

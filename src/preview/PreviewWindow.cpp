@@ -11,11 +11,7 @@
 #include "settings/PreviewToggle.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
-#include "widgets/HUDCheckbox.h"
-#include "widgets/HUDPopupMenu.h"
-#include "widgets/HUDSlider.h"
 #include "widgets/HUDStyle.h"
-#include "widgets/HUDTextField.h"
 #include "widgets/SingleWindow.h"
 #include "widgets/WindowFrame.h"
 
@@ -197,21 +193,9 @@ void PreviewWindow::followSettings() {
     followed_ = w;
     // Every control the batch reads asks for a pass; the handlers' own requests for the same
     // picture are dropped by the scheduler.
-    const auto refresh = [this] {
+    settings::followEngineSources(*w, this, [this] {
         if (isVisible()) Update();
-    };
-    for (const settings::EngineSource& source : settings::engineSources()) {
-        QWidget* c = w->findControl(QString::fromLatin1(source.control));
-        if (auto* m = qobject_cast<HUDPopupMenu*>(c))
-            connect(m, &HUDPopupMenu::Change, this, refresh);
-        else if (auto* b = qobject_cast<HUDCheckbox*>(c))
-            connect(b, &HUDCheckbox::Action, this, refresh);
-        else if (auto* s = qobject_cast<HUDSlider*>(c))
-            connect(s, &HUDSlider::valueChanged, this, refresh);
-        else if (auto* f = qobject_cast<HUDTextField*>(c))
-            connect(f, &QLineEdit::textChanged, this, refresh);
-        // The colour swatch has no signal: its handler asks for the pass.
-    }
+    });
 }
 
 void PreviewWindow::followList() {

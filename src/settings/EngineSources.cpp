@@ -130,6 +130,21 @@ QString settingText(const SettingsWindow& w, const EngineSource& s) {
     return {};
 }
 
+void followEngineSources(const SettingsWindow& window, QObject* context,
+                         const std::function<void()>& changed) {
+    for (const EngineSource& source : engineSources()) {
+        QWidget* c = window.findControl(QString::fromLatin1(source.control));
+        if (auto* m = qobject_cast<HUDPopupMenu*>(c))
+            QObject::connect(m, &HUDPopupMenu::Change, context, changed);
+        else if (auto* b = qobject_cast<HUDCheckbox*>(c))
+            QObject::connect(b, &HUDCheckbox::Action, context, changed);
+        else if (auto* s = qobject_cast<HUDSlider*>(c))
+            QObject::connect(s, &HUDSlider::valueChanged, context, changed);
+        else if (auto* f = qobject_cast<HUDTextField*>(c))
+            QObject::connect(f, &QLineEdit::textChanged, context, changed);
+    }
+}
+
 engine::EngineSettings engineSettings(const SettingsWindow& window) {
     engine::EngineSettings s = engine::EngineSettings::windowDefaults();
     for (const EngineSource& source : engineSources()) {

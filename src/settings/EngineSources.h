@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <span>
 
+class QObject;
 class SettingsWindow;
 
 namespace settings {
@@ -39,5 +41,12 @@ QString settingText(const SettingsWindow& window, const EngineSource& source);
 // copies them; fields the window lacks a control for (and those of the output sheet and the
 // preferences) keep EngineSettings::windowDefaults().
 engine::EngineSettings engineSettings(const SettingsWindow& window);
+
+// Calls `changed` after every change that a control of engineSources() reports (a popup's Change,
+// a check box's Action, a slider's valueChanged, a text field's textChanged), until `context`
+// goes. The colour swatch reports none: its handler asks for what follows it itself. What every
+// window that shows the batch's picture follows the settings by.
+void followEngineSources(const SettingsWindow& window, QObject* context,
+                         const std::function<void()>& changed);
 
 } // namespace settings

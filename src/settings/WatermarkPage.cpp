@@ -191,7 +191,8 @@ bool WatermarkPage::WatermarkTextFontColor_MouseDown() {
 void WatermarkPage::WatermarkTextFontColor_MouseUp() {
     Rectangle* swatch = window().control<Rectangle>(QStringLiteral("WatermarkTextFontColor"));
     swatch->setFillColor(chooseColor(swatch->FillColor(), QStringLiteral("Choose a Font colour")));
-    refreshPreview();
+    // The editor shows the text in its colour.
+    watermarkRefresh();
 }
 
 void WatermarkPage::watermarkRefresh() {

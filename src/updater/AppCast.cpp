@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QList>
+#include <QXmlStreamReader>
 
 #include <limits>
 
@@ -30,6 +31,16 @@ struct Platform {
     const char* key;
 };
 constexpr Platform kPlatforms[] = {{"ub_", "UB"}, {"intel_", "Intel"}, {"ppc_", "PPC"}};
+
+// Whether the XML reader gets through the whole document without an error. A feed cut short
+// without a length arrives as if whole, and its last value would be taken cut (a download address
+// ending inside its port number).
+bool isWholeDocument(const QByteArray& content) {
+    QXmlStreamReader xml(content);
+    while (!xml.atEnd())
+        xml.readNext();
+    return !xml.hasError() && xml.tokenType() == QXmlStreamReader::EndDocument;
+}
 
 QString elementValue(const QByteArray& block, const QByteArray& name) {
     const QByteArray open = '<' + name + '>';
@@ -60,7 +71,8 @@ Info GetApplicationInfo(const QByteArray& block) {
 FeedResult readAppCast(const QByteArray& content, const QString& appName, int major, int minor, int bug) {
     FeedResult r;
     static const QByteArray kStart("<sparkplug>");
-    if (content.size() < kStart.size() || content.left(kStart.size()).toLower() != kStart) {
+    if (content.size() < kStart.size() || content.left(kStart.size()).toLower() != kStart ||
+        !isWholeDocument(content)) {
         r.reason = QString::fromLatin1(kInvalidAppCastReason);
         return r;
     }

@@ -2,9 +2,9 @@
 // The update feed as text: reading it, choosing this program's values, comparing versions and
 // the notice's signature. Pure functions without network, files or windows; any thread.
 //
-// The feed is searched as plain text for fixed markers: it must begin with "<sparkplug>", is cut
-// into blocks at every "<application>", and each value is the raw text between "<name>" and
-// "</name>" (no trimming, no entity decoding, no nesting).
+// The feed is searched as plain text for fixed markers: it must begin with "<sparkplug>" and be
+// a whole XML document, is cut into blocks at every "<application>", and each value is the raw
+// text between "<name>" and "</name>" (no trimming, no entity decoding, no nesting).
 
 #include <QByteArray>
 #include <QMap>
@@ -41,7 +41,8 @@ Info GetApplicationInfo(const QByteArray& block);
 
 // Reads a feed for the program named appName (compared without regard to letter case, nothing
 // trimmed; the first matching block wins) running version major.minor.bug. The Intel values are
-// chosen when the block has an Intel version, else the universal ones.
+// chosen when the block has an Intel version, else the universal ones. A feed that does not begin
+// with "<sparkplug>", or that the XML reader cannot read to its end without an error, is invalid.
 FeedResult readAppCast(const QByteArray& content, const QString& appName, int major, int minor, int bug);
 
 struct Version {

@@ -96,6 +96,11 @@ void SparkPlug::feedFinished() {
         CheckFailedMethod(reason);
     } else if (!updater::hasHttpResponse(reply)) {
         Event_Error(int(reply->error()));
+    } else if (!updater::isWholeAnswer(reply)) {
+        // An error page, or a status that ends no exchange: no feed, whatever it holds.
+        const QString reason = QString::fromLatin1(updater::kInvalidAppCastReason);
+        Log(kLogFailure, QStringLiteral("update check failed. ") + reason);
+        CheckFailedMethod(reason);
     } else {
         Event_PageReceived(reply->readAll());
     }

@@ -200,8 +200,8 @@ void SparkPlugDialog::notesFinished() {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // An error page, or notes cut by the network, are not the release notes: the viewer stays
-    // empty then.
-    if ((notesCut_ || updater::hasHttpResponse(reply)) && status >= 200 && status < 300) {
+    // empty then. Notes cut here at their limit were a final 2xx answer until then.
+    if (notesCut_ ? updater::isWholeAnswer(status, QNetworkReply::NoError) : updater::isWholeAnswer(reply)) {
         const updater::ReleaseNotes notes = updater::boundedReleaseNotes(notesBody_);
         if (notes.rich)
             hvReleasenotes_->setHtml(notes.text);

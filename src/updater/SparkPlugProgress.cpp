@@ -340,7 +340,7 @@ void SparkPlugProgress::downloadFinished() {
     auto check = CalledFrom;
     const QUrl refused = updater::refusedAddress(reply);
     // A download that did not end whole is removed at once, not at quit: it may fill the disk.
-    const bool whole = updater::hasHttpResponse(reply);
+    const bool whole = updater::isWholeAnswer(reply);
     if (writeFailed_ || !refused.isEmpty() || !whole) dropAttempt();
     if (writeFailed_) {
         const QString reason = QStringLiteral("The update could not be written to the Temporary folder.");
@@ -348,6 +348,12 @@ void SparkPlugProgress::downloadFinished() {
         check->DownloadFailedMethod(reason);
     } else if (!refused.isEmpty()) {
         const QString reason = updater::refusedAddressReason(refused);
+        Log(kLogFailure, QStringLiteral("update download failed. ") + reason);
+        check->DownloadFailedMethod(reason);
+    } else if (!whole && updater::hasHttpResponse(reply)) {
+        // An error page is no archive: it fails here, not at the signature.
+        const QString reason = QStringLiteral("The server answered with status %1.")
+                                   .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
         Log(kLogFailure, QStringLiteral("update download failed. ") + reason);
         check->DownloadFailedMethod(reason);
     } else if (!whole) {

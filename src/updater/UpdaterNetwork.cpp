@@ -3,26 +3,29 @@
 #include "updater/UpdaterEnvironment.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 
 namespace updater {
 
 namespace {
 constexpr const char* kRefusedProperty = "vantrellRefusedAddress";
+
+int statusOf(const QNetworkReply* reply) {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? status.toInt() : 0;
 }
+} // namespace
 
 QNetworkReply* get(QNetworkAccessManager* net, const QUrl& url) {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(10);
+    // Qt refuses a hop from https to http itself, before it is asked for. (Its user-verified
+    // policy is no way to check each hop: Qt 6.4 ends such a reply at the second redirect, with
+    // status 100 and no body.)
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = net->get(request);
+    // Only where plain loopback is allowed can a hop reach here that isFetchAllowed() refuses.
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& to) {
-        if (isFetchAllowed(to)) {
-            Q_EMIT reply->redirectAllowed();
-            return;
-        }
+        if (isFetchAllowed(to)) return;
         reply->setProperty(kRefusedProperty, to);
         reply->abort();
     });
@@ -30,7 +33,10 @@ QNetworkReply* get(QNetworkAccessManager* net, const QUrl& url) {
 }
 
 QUrl refusedAddress(const QNetworkReply* reply) {
-    return reply->property(kRefusedProperty).toUrl();
+    const QUrl refused = reply->property(kRefusedProperty).toUrl();
+    if (!refused.isEmpty()) return refused;
+    // Qt's own refusal leaves the reply at the address it refused.
+    return reply->error() == QNetworkReply::InsecureRedirectError ? reply->url() : QUrl();
 }
 
 bool hasHttpResponse(const QNetworkReply* reply) {
@@ -59,6 +65,14 @@ bool hasHttpResponse(const QNetworkReply* reply) {
     default:
         return false;
     }
+}
+
+bool isWholeAnswer(int status, QNetworkReply::NetworkError error) {
+    return status >= 200 && status < 300 && error == QNetworkReply::NoError;
+}
+
+bool isWholeAnswer(const QNetworkReply* reply) {
+    return refusedAddress(reply).isEmpty() && isWholeAnswer(statusOf(reply), reply->error());
 }
 
 QString refusedAddressReason(const QUrl& url) {

@@ -1,8 +1,8 @@
 #include "updater/UpdaterPreferences.h"
 
 #include "platform/Folders.h"
+#include "platform/SmallFile.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace updater {
@@ -48,15 +48,17 @@ QString preferencesFile(const QString& appName) {
 }
 
 Preferences loadPreferences(const QString& appName) {
-    const QString path = preferencesFile(appName);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
-    return parsePreferences(QString::fromUtf8(file.readAll()));
+    // Only a regular file of a sane size: anything else counts as no file.
+    const std::optional<QByteArray> bytes = platform::readSmallFile(preferencesFile(appName));
+    if (!bytes) return {};
+    return parsePreferences(QString::fromUtf8(*bytes));
 }
 
 void savePreferences(const QString& appName, const Preferences& entries) {
     const QString path = preferencesFile(appName);
-    if (path.isEmpty()) return;
+    // A name that leads to no regular file (a link to a device, a FIFO) is replaced, not written
+    // through.
+    if (path.isEmpty() || !platform::clearForFile(path)) return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return;
     file.write(formatPreferences(entries).toUtf8());

@@ -2,9 +2,10 @@
 // The updater's own preference file: "<name>_SparkPlug" in the Preferences folder, UTF-8, one
 // line per key, "<key>value</key>". GUI thread (the file is small and read whole).
 //
-// Failure: reading a missing or unreadable file gives the entries read so far (none); a failed
-// write leaves the earlier file as it was (the new text replaces it only once written whole).
-// Neither reports anything.
+// Failure: reading a missing or unreadable file, or one that is no regular file of at most
+// platform::kSettingsFileLimit bytes, gives no entries; a failed write leaves the earlier file as
+// it was (the new text replaces it only once written whole, and replaces a name that led to no
+// regular file). Neither reports anything.
 
 #include <QMap>
 #include <QString>

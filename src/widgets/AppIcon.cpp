@@ -8,8 +8,11 @@ namespace AppIcon {
 
 namespace {
 const QImage& source() {
-    static const QImage pic(
-        QDir(BundleResources::resourcesFolder()).filePath(QStringLiteral("vantrell.png")));
+    static const QImage pic = [] {
+        // Without the folder, nothing: a bare name would be looked for in the current folder.
+        const QString folder = BundleResources::resourcesFolder();
+        return folder.isEmpty() ? QImage() : QImage(QDir(folder).filePath(QStringLiteral("vantrell.png")));
+    }();
     return pic;
 }
 } // namespace

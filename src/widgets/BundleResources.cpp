@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtDebug>
+
+#include <atomic>
 
 namespace BundleResources {
 
@@ -53,19 +56,18 @@ bool isDir(const QString& path) {
 } // namespace
 
 QString resourcesFolder() {
-    const QString env = qEnvironmentVariable("VANTRELL_RESOURCES");
-    if (!env.isEmpty()) return env;
-    if (QCoreApplication::instance()) {
-        const QString appDir = QCoreApplication::applicationDirPath();
-        const QString beside = QDir(appDir).filePath(QStringLiteral("Resources"));
-        if (isDir(beside)) return beside;
-        const QString bundle = QDir::cleanPath(appDir + QStringLiteral("/../Resources"));
-        if (isDir(bundle)) return bundle;
-    }
-#ifdef VANTRELL_BUILD_RESOURCES_DIR
-    const QString build = QStringLiteral(VANTRELL_BUILD_RESOURCES_DIR);
-    if (isDir(build)) return build;
-#endif
+    // Beside the program and nowhere else: an install never paints from a build tree, the
+    // user's folders or the current one. (The build links its painted pictures beside whatever
+    // runs from it.)
+    if (!QCoreApplication::instance()) return {};
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Resources"));
+    if (isDir(beside)) return beside;
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true))
+        qWarning().noquote() << QStringLiteral(
+                                    "No pictures folder at \"%1\": the windows are painted without their "
+                                    "pictures.")
+                                    .arg(beside);
     return {};
 }
 

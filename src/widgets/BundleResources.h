@@ -7,10 +7,11 @@
 // picture". Template loaders read their file's bytes exactly once per run (the first call decides,
 // whatever it finds) and return those bytes, or empty bytes, from then on.
 //
-// The Resources folder: $VANTRELL_RESOURCES when set; else "Resources" beside the executable, or
-// "../Resources" from its folder (the bundle layout); else the build tree's generated resources.
+// The Resources folder: "Resources" beside the executable, and only there (the build links its
+// painted pictures beside the program, the tests, tools and benchmarks).
 // Thread: GUI thread only (the users are paint and mouse handlers); nothing is locked.
-// Failure: never throws and never reports; a missing or unreadable file gives nothing.
+// Failure: never throws; a missing folder is reported once (on the warning log) and gives
+// nothing, as a missing or unreadable file does: the windows are painted without the picture.
 
 #include <QByteArray>
 #include <QImage>
@@ -18,7 +19,8 @@
 
 namespace BundleResources {
 
-// The folder the loaders read from, resolved anew at each call (loaders call it only while empty).
+// The folder the loaders read from, resolved anew at each call (loaders call it only while empty);
+// empty when there is none.
 QString resourcesFolder();
 
 // Pictures.

@@ -11,21 +11,79 @@
 #include "app/DropScan.h"
 #include "app/FileListModel.h"
 #include "app/MyIKImageBrowserViewMBS.h"
+#include "batch/BatchHooks.h"
 #include "batch/GlobalFunctions.h"
 #include "batch/PrefWindow.h"
 #include "batch/StartSheet.h"
+#include "engine/encoderEngine.h"
+#include "imaging/SourceFixtures.h"
 #include "platform/Reveal.h"
+#include "widgets/HUDCheckbox.h"
+#include "widgets/HUDPopupMenu.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+
+namespace {
+
+// What the screen showed at the moment the report appeared: the sheet and the progress timer.
+class ReportWatch : public QObject {
+public:
+    explicit ReportWatch(MainWindow* w) : w_(w) { qApp->installEventFilter(this); }
+    ~ReportWatch() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+    bool sheetUp = false;
+    bool timerOn = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && qobject_cast<BatchReport*>(o)) {
+            ++shown;
+            sheetUp = sheetUp || StartSheet::instance()->isVisible();
+            timerOn = timerOn || w_->timerProgressUpdate()->isActive();
+        }
+        return false;
+    }
+
+private:
+    MainWindow* w_;
+};
+
+// The batch has ended and left the window to the user: the sheet gone, the timer stopped,
+// nothing modal, and the report's OK, clicked as the window system delivers a click (which a
+// modal sheet would hold back), closes it.
+void checkEndedAndTakingInput(MainWindow* w, const ReportWatch& watch) {
+    StartSheet* sheet = StartSheet::instance();
+    QCOMPARE(watch.shown, 1);
+    QVERIFY2(!watch.sheetUp, "the report showed while the sheet was up");
+    QVERIFY2(!watch.timerOn, "the report showed before the timer stopped");
+    QVERIFY(!sheet->isVisible());
+    QCOMPARE(sheet->state(), StartSheet::State::Hidden);
+    QVERIFY(!w->timerProgressUpdate()->isActive());
+    QVERIFY(!GlobalProperties::isConverting);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QPointer<BatchReport> report = BatchReport::current();
+    QVERIFY(report && report->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(report));
+    QPushButton* ok = report->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    const QPoint at = ok->mapTo(report.data(), ok->rect().center());
+    QTest::mouseClick(report->windowHandle(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY_WITH_TIMEOUT(!report || !report->isVisible(), testwaits::kWorkMs);
+}
+
+} // namespace
 
 class TestBatchEnd : public QObject {
     Q_OBJECT
@@ -45,6 +103,7 @@ private Q_SLOTS:
         apptest::freshWindow();
     }
     void cleanup() {
+        batch::batchHooks().engineMade = nullptr;
         BatchEnd::resetHooks();
         platform::revealHooks() = platform::defaultRevealHooks();
         GlobalProperties::encoder.reset();
@@ -171,6 +230,159 @@ private Q_SLOTS:
             QVERIFY2(QFile::exists(s), "a scanned source went to the Trash");
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 3);
         QCOMPARE(w->filecountLabel()->text(), GlobalFunctions::countText(600, 0));
+    }
+
+    // The engine ends between the sheet's part of a progress tick and the rest of it (the tick's
+    // move of the sheet's bar lets it go on and waits for its end), with the sheet in each state
+    // it can be in. The report never shows while the sheet is up: the tick that read the batch
+    // still running leaves the end to the next, which hides the sheet, stops the timer and then
+    // shows the report, and the window takes input again.
+    void endBetweenTheSheetsTickAndTheWindows_data() {
+        QTest::addColumn<QString>("state");
+        for (const char* state :
+             {"converting", "stopped", "cancelled from the toolbar", "ready", "starting", "hidden"})
+            QTest::newRow(state) << QString(state);
+    }
+    void endBetweenTheSheetsTickAndTheWindows() {
+        QFETCH(QString, state);
+        BatchEnd::hooks().applicationActive = [] { return true; };
+        QTemporaryDir src, out;
+        // The damaged file fails first, so there is a report however the batch ends.
+        QStringList sources{photofixtures::writeDamaged(src.filePath("IMG_0001 cut.JPG"), 120, 90)};
+        sources << photofixtures::writeFolder(src.filePath("Roll"), 1, 120, 90);
+        GlobalProperties::setOutputFolder(out.path());
+        StartSheet* sheet = StartSheet::instance();
+        sheet->DestinationFolderName->clear();
+        PrefWindow::instance()->PrefMovetotrash->setChecked(false);
+        PrefWindow::instance()->PrefOpenInFinder->setChecked(false);
+        MainWindow* w = MainWindow::existing();
+        GlobalProperties::bestanden = sources;
+        GlobalFunctions::processDroppedImages();
+
+        // The engine waits at the photo until the latch opens.
+        QSemaphore atPhoto, latch;
+        batch::batchHooks().engineMade = [&](encoderEngine& e) {
+            e.jobCount = 1;
+            e.onFileStarted = [&](int index) {
+                if (index != 1) return;
+                atPhoto.release();
+                latch.acquire();
+            };
+        };
+        const auto unblock = qScopeGuard([&] { latch.release(); });
+        const ReportWatch watch(w);
+
+        // The sheet is put in its state once the engine waits at the photo (a Stop before would
+        // end the batch before it got there).
+        if (state == "converting" || state == "stopped" || state == "cancelled from the toolbar") {
+            w->startBatchTimer_Action();
+            QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(sheet->state(), StartSheet::State::Converting, testwaits::kWorkMs);
+            QVERIFY(atPhoto.tryAcquire(1, testwaits::kWorkMs));
+            if (state == "stopped") QTest::mouseClick(sheet->PushButton4, Qt::LeftButton);
+            if (state == "cancelled from the toolbar") w->startBatchTimer_Action();
+        } else {
+            // A batch started without the sheet's Convert.
+            if (state != "hidden") w->startBatchTimer_Action();
+            QVERIFY(GlobalFunctions::startBatchProcess());
+            QVERIFY(atPhoto.tryAcquire(1, testwaits::kWorkMs)); // no tick meanwhile
+            if (state == "starting") QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
+        }
+        const StartSheet::State before = sheet->state();
+        const std::shared_ptr<encoderEngine> engine = GlobalProperties::encoder;
+        QVERIFY(engine && !engine->processDone);
+
+        sheet->ProgressBar1->setValue(0);
+        bool released = false;
+        const auto c = connect(sheet->ProgressBar1, &QProgressBar::valueChanged, this, [&] {
+            if (released) return;
+            released = true;
+            latch.release();
+            engine->wait(testwaits::kWorkMs);
+        });
+        w->timerProgressUpdate_Action();
+        disconnect(c);
+        QVERIFY(released);
+        QVERIFY(engine->processDone);
+        // This tick read the batch running: the sheet, the timer and the report are as they were.
+        QCOMPARE(sheet->state(), before);
+        QCOMPARE(sheet->isVisible(), state != "hidden");
+        QVERIFY(w->timerProgressUpdate()->isActive());
+        QCOMPARE(watch.shown, 0);
+
+        w->timerProgressUpdate_Action(); // the next tick
+        checkEndedAndTakingInput(w, watch);
+        QCOMPARE(engine->failures().size(), 1);
+        QCOMPARE(engine->failures()[0].source, sources[0]);
+    }
+
+    // The two batches that ended with a report, driven through the window as a user does: a
+    // combined PDF of photos with a damaged one among them, and a batch whose sources go to the
+    // Trash with one photo added twice. Each ends with the sheet gone and the window free.
+    void batchesThatEndWithAReport_data() {
+        QTest::addColumn<bool>("combinedPdf");
+        QTest::newRow("a combined PDF with a damaged photo") << true;
+        QTest::newRow("to the Trash, one photo added twice") << false;
+    }
+    void batchesThatEndWithAReport() {
+        QFETCH(bool, combinedPdf);
+        BatchEnd::hooks().applicationActive = [] { return true; };
+        QTemporaryDir src, out;
+        const QString roll = src.filePath("Roll");
+        QStringList photos = photofixtures::writeCopies(roll, 6, 320, 240);
+        if (combinedPdf) photofixtures::writeDamaged(QDir(roll).filePath("IMG_0007.JPG"), 320, 240);
+        GlobalProperties::setOutputFolder(out.path());
+        StartSheet* sheet = StartSheet::instance();
+        sheet->DestinationFolderName->clear();
+        PrefWindow::instance()->PrefMovetotrash->setChecked(!combinedPdf);
+        PrefWindow::instance()->PrefOpenInFinder->setChecked(false);
+        MainWindow* w = MainWindow::existing();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        SettingsWindow* settings = SettingsWindow::instance();
+        if (combinedPdf) {
+            settings->encodeFormat()->setListIndex(10);
+            settings->encodePDFSeperated()->setValue(true);
+        }
+
+        // The folder dropped, and one of its photos dropped again.
+        std::unique_ptr<QMimeData> folder(droptest::filesMime({roll}));
+        QVERIFY(droptest::sendDrop(w, folder.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), combinedPdf ? 7 : 6, testwaits::kWorkMs);
+        if (!combinedPdf) {
+            QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
+            std::unique_ptr<QMimeData> again(droptest::filesMime({photos[2]}));
+            QVERIFY(droptest::sendDrop(w, again.get()));
+            QTRY_COMPARE_WITH_TIMEOUT(w->files()->count(), 7, testwaits::kWorkMs);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w->dropScan()->isRunning(), testwaits::kWorkMs);
+
+        const ReportWatch watch(w);
+        NSToolbarMain* toolbar = w->MainToolbar();
+        QTest::mouseClick(toolbar->BtConvert, Qt::LeftButton, {}, toolbar->BtConvert->rect().center());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), testwaits::kWorkMs);
+        QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(GlobalProperties::isConverting, testwaits::kWorkMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->timerProgressUpdate()->isActive(), testwaits::kWorkMs);
+        checkEndedAndTakingInput(w, watch);
+
+        const std::shared_ptr<encoderEngine> engine = GlobalProperties::encoder;
+        const auto failures = engine->failures();
+        QCOMPARE(failures.size(), 1);
+        if (combinedPdf) {
+            QCOMPARE(failures[0].source, QDir(roll).filePath("IMG_0007.JPG"));
+            // One document, named after the first photo in the list, a page for each of the six.
+            const QStringList written = QDir(out.path()).entryList(QDir::Files);
+            QCOMPARE(written.size(), 1);
+            QVERIFY(written[0].endsWith(".pdf"));
+            QCOMPARE(fixtures::pdfPageSizes(QDir(out.path()).filePath(written[0])).size(), 6);
+        } else {
+            // The second entry finds its source gone to the Trash with the first: it cannot be
+            // read, or, read before, cannot go to the Trash again.
+            QCOMPARE(failures[0].source, photos[2]);
+            for (const QString& p : photos)
+                QVERIFY2(!QFile::exists(p), qPrintable(p));
+            QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), failures[0].ok ? 7 : 6);
+        }
     }
 
     void reportTexts_data() {

@@ -1,12 +1,14 @@
 // The preferences window and the preference routines with a main window's frame.
 #include "BatchTestUtil.h"
 #include "TestScreens.h"
+#include "UnusableFiles.h"
 #include "app/MainWindow.h"
 #include "batch/GlobalFunctions.h"
 #include "batch/PrefWindow.h"
 #include "batch/PreferenceFile.h"
 #include "batch/SettingsText.h"
 #include "core/GlobalProperties.h"
+#include "settings/SettingsWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -119,6 +121,44 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
         QVERIFY(w->PrefMovetotrash->isChecked());
         w->close();
+    }
+
+    void unusableFileCountsAsMissing_data() {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : testfiles::unusableKinds())
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+
+    void unusableFileCountsAsMissing() {
+        // A start with such a file in the preference file's place reads nothing of it: the window
+        // opens with its own frame and the switches stay, as without a file. The next save puts a
+        // regular file in its place, never writing through it.
+        QFETCH(QString, kind);
+        const QString path = batch::preferenceFilePath();
+        const auto start = [this] {
+            delete MainWindow::existing();
+            SettingsWindow::destroyInstance();
+            main_ = MainWindow::instance();
+        };
+        QFile::remove(path);
+        start();
+        const QRect designed = frameOf(main_);
+        PrefWindow* prefs = PrefWindow::instance();
+        prefs->PrefOpenInFinder->setChecked(true);
+        prefs->PrefMovetotrash->setChecked(false);
+        QVERIFY(testfiles::makeUnusable(path, kind));
+        start();
+        QVERIFY(main_);
+        QCOMPARE(frameOf(main_), designed);
+        QVERIFY(prefs->PrefOpenInFinder->isChecked());
+        QVERIFY(!prefs->PrefMovetotrash->isChecked());
+
+        QVERIFY(GlobalFunctions::Preferences_Save());
+        const QFileInfo written(path);
+        QVERIFY(written.isFile() && !written.isSymLink());
+        QVERIFY(readAll(path).startsWith("<?xml version="));
+        QVERIFY(testfiles::devZeroIntact());
+        QVERIFY(batch::readPreferenceFile());
     }
 
     void unwritableFileIsSwallowed() {

@@ -17,11 +17,13 @@
 #include "imaging/Image.h"
 #include "platform/Folders.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,7 +68,9 @@ class TestStartSheet : public QObject {
 
     // The main window's progress timer as far as the sheet needs it.
     void tick() {
-        if (sheet()->progressTick()) {
+        const bool ended = GlobalProperties::encoder && GlobalProperties::encoder->processDone;
+        sheet()->progressTick(ended);
+        if (ended) {
             timer_->stop();
             GlobalProperties::isConverting = false;
         }
@@ -233,6 +237,58 @@ private Q_SLOTS:
         QCOMPARE(sheet()->encodeSuffix->text(), QString("kept"));
         QTest::mouseClick(sheet()->PushButton2, Qt::LeftButton);
         QVERIFY(!sheet()->isVisible());
+    }
+
+    // The folder field only shows the folder Set Folder chose: a click gives it no focus, typed
+    // keys change nothing, Tab passes it by; its text can still be selected for copying.
+    void folderFieldTakesNoTyping() {
+        StartSheet* s = sheet();
+        s->setDestinationPath("/home/ana/Pictures/Holiday");
+        QVERIFY(s->openForBatch(main_, 1));
+        const auto hide = qScopeGuard([s] {
+            if (s->state() == StartSheet::State::Ready) s->PushButton2_Action();
+        });
+        s->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(s), testwaits::kWorkMs);
+        const QString shown = s->DestinationPath->text();
+        QCOMPARE(s->DestinationPath->cursor().shape(), Qt::ArrowCursor);
+
+        QTest::mouseClick(s->DestinationPath, Qt::LeftButton, {}, QPoint(60, 12));
+        QVERIFY(!s->DestinationPath->hasFocus());
+        QWidget* typedInto = QApplication::focusWidget();
+        QVERIFY(typedInto != s->DestinationPath);
+        // Keys sent to the field itself, and to wherever the focus is.
+        QTest::keyClicks(s->DestinationPath, "/tmp/elsewhere");
+        QTest::keyClick(s->DestinationPath, Qt::Key_Backspace);
+        QTest::keyClick(s->DestinationPath, Qt::Key_V, Qt::ControlModifier);
+        if (typedInto) QTest::keyClicks(typedInto, "x");
+        QCOMPARE(s->DestinationPath->text(), shown);
+
+        // Tab walks the other three fields in their order, never this one.
+        QStringList fields;
+        for (int i = 0; i < 24; ++i) {
+            QWidget* at = QApplication::focusWidget();
+            QVERIFY(at != s->DestinationPath);
+            if (auto* f = qobject_cast<QLineEdit*>(at);
+                f && (fields.isEmpty() || fields.last() != f->objectName()))
+                fields << f->objectName();
+            QTest::keyClick(at ? at : static_cast<QWidget*>(s), Qt::Key_Tab);
+        }
+        QVERIFY2(fields.join(",").contains("DestinationFolderName,encodeSuffix,encodePrefix"),
+                 qPrintable(fields.join(",")));
+
+        // Selected with the mouse, for copying.
+        QTest::mousePress(s->DestinationPath, Qt::LeftButton, {}, QPoint(4, 12));
+        QTest::mouseMove(s->DestinationPath, QPoint(280, 12));
+        QTest::mouseRelease(s->DestinationPath, Qt::LeftButton, {}, QPoint(280, 12));
+        QCOMPARE(s->DestinationPath->selectedText(), shown);
+        QVERIFY(!s->DestinationPath->hasFocus());
+        QCOMPARE(s->DestinationPath->text(), shown);
+        s->DestinationPath->deselect();
+        QTest::mouseClick(s->PushButton2, Qt::LeftButton);
+        QVERIFY(!s->isVisible());
+        // Nor did the typing change the folder the batch writes to.
+        QCOMPARE(GlobalProperties::outputFolder(), out_->path());
     }
 
     void convertRunsTheBatchToHidden() {

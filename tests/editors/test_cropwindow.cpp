@@ -283,7 +283,8 @@ void TestCropWindow::otherResizeModeWritesNoField() {
     cropSettings(w, 0, {"400", "300", "2000", "1500"});
     CropWindow* c = openCropEditor(w);
     QVERIFY(c);
-    w->encodeResolution()->setListIndex(1); // Scale, while the editor is open
+    w->encodeResolution()->setListIndex(1); // Scale, while the editor is open: set up for it
+    QTRY_VERIFY_WITH_TIMEOUT(!c->loading(), testwaits::kWorkMs);
     const QStringList before = cropFields(w);
     drag(c->Canvas1(), QPoint(200, 150), {QPoint(230, 160)});
     QCOMPARE(globals(), (CropRect{90, 55, 300, 225}));

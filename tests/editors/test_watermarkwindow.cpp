@@ -232,7 +232,7 @@ void TestWatermarkWindow::missingWatermarkDrawsThePictureOnly() {
     QCOMPARE(positionFields(w), (QStringList{"10", "0"}));
 }
 
-// Font size, rotation and the photo effect rebuild the open editor from the settings.
+// Font size, rotation, the text and the photo effect rebuild the open editor from the settings.
 void TestWatermarkWindow::settingsRebuildIt() {
     SettingsWindow* w = freshSettings(photo_);
     WatermarkWindow* e = openWithText(w, "10", "20");
@@ -246,9 +246,10 @@ void TestWatermarkWindow::settingsRebuildIt() {
     QTRY_VERIFY_WITH_TIMEOUT(!e->loading(), testwaits::kWorkMs);
     const QSize small = shownOn(628, textSize("Vantrell Watermark", 48));
     QCOMPARE(e->PositionwaterparkPic.size(), small);
-    // The typed text refreshes nothing until another setting does.
+    // The typed text is the watermark shown.
     w->WatermarkTXT()->setText("V");
-    QCOMPARE(e->PositionwaterparkPic.size(), small);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->loading(), testwaits::kWorkMs);
+    QCOMPARE(e->PositionwaterparkPic.size(), shownOn(628, textSize("V", 48)));
     w->encodePhotoEffect()->setListIndex(2);
     QTRY_VERIFY_WITH_TIMEOUT(!e->loading(), testwaits::kWorkMs);
     QCOMPARE(e->PositionwaterparkPic.size(), shownOn(628, textSize("V", 48)));
@@ -278,7 +279,8 @@ void TestWatermarkWindow::unreadablePictureIsReported() {
     settingstest::Messages messages;
     w->encodeTextWatermark()->setValue(true);
     click(w->ButtonSetWaterMarkPos());
-    QTRY_VERIFY_WITH_TIMEOUT(!WatermarkWindow::existing() || !WatermarkWindow::existing()->isVisible(), testwaits::kWorkMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!WatermarkWindow::existing() || !WatermarkWindow::existing()->isVisible(),
+                             testwaits::kWorkMs);
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY2(messages.shown[0].startsWith("broken.jpg cannot be shown for placing the watermark: "),
              qPrintable(messages.shown[0]));

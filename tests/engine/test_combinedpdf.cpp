@@ -5,7 +5,11 @@
 #include "engine/encoderEngine.h"
 #include "imaging/SourceFixtures.h"
 
+#include "TestWaits.h"
+
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -129,6 +133,85 @@ private Q_SLOTS:
         qpdf.start("qpdf", {"--check", out.filePath("p0.pdf")});
         QVERIFY(qpdf.waitForFinished(60000));
         QVERIFY2(qpdf.exitCode() == 0, qpdf.readAllStandardOutput().constData());
+    }
+
+    // A Stop in the middle of a document of large photos, four made side by side: the page in
+    // the document when it comes stays, and no page of a file still in work gets in - neither
+    // those made and waiting for their turn nor the one being drawn (its pixels' computation is
+    // killed). Those files are neither marked nor trashed, and the document stays whole.
+    void stopMidDocument_data() {
+        QTest::addColumn<bool>("whileDrawing");
+        QTest::newRow("between two pages") << false;
+        QTest::newRow("while a page is drawn") << true;
+    }
+    void stopMidDocument() {
+        QFETCH(bool, whileDrawing);
+        QTemporaryDir data, src, out;
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toUtf8()); // a Trash of the test's own
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_DATA_HOME", dataHome);
+            GlobalProperties::cancelProcess = false;
+        });
+        QStringList sources{src.filePath("IMG_0001.JPG")};
+        fixtures::withProfile(fixtures::photoLike(2400, 1600), imaging::ColorSpace::sRGB().icc())
+            .jpegsave(sources[0].toUtf8().constData(), vips::VImage::option()->set("Q", 90));
+        for (int i = 2; i <= 6; ++i) {
+            sources << src.filePath(QString("IMG_000%1.JPG").arg(i));
+            QVERIFY(QFile::copy(sources[0], sources.last()));
+        }
+        FileList list;
+        list.append(sources);
+        GlobalProperties::setOutputFolder(out.path());
+        GlobalProperties::cancelProcess = false;
+        auto e = pdfEngine(&list);
+        e->PrefMovetotrash = true;
+        e->jobCount = 4;
+        // The first page is made last, so the next three wait, made, for their turn.
+        QSemaphore othersMade;
+        e->onWorkerStarted = [&](int index) {
+            if (index == 0) othersMade.tryAcquire(3, testwaits::kWorkMs);
+        };
+        e->onWorkerFinished = [&](int index) {
+            if (index != 0) othersMade.release();
+        };
+        if (whileDrawing) {
+            e->onPageDrawing = [](int index) {
+                if (index == 1) GlobalProperties::cancelProcess = true;
+            };
+        } else {
+            connect(
+                e.get(), &encoderEngine::fileDone, e.get(),
+                [](const QString&, const QString&, bool ok, const QString&) {
+                    if (ok) GlobalProperties::cancelProcess = true;
+                },
+                Qt::DirectConnection);
+        }
+        e->start();
+        QVERIFY(e->wait(testwaits::kWorkMs));
+        QVERIFY(e->processDone);
+
+        const QString document = out.filePath("IMG_0001.pdf");
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"IMG_0001.pdf"});
+        QCOMPARE(fixtures::pdfPageSizes(document), QStringList{"500x333"});
+        QProcess qpdf;
+        qpdf.start("qpdf", {"--check", document});
+        QVERIFY(qpdf.waitForFinished(testwaits::kWorkMs));
+        QVERIFY2(qpdf.exitCode() == 0, qpdf.readAllStandardOutput().constData());
+
+        const auto outcomes = e->outcomes();
+        QCOMPARE(outcomes.size(), 4); // no file after the four in work was taken up
+        QVERIFY(outcomes[0].ok);
+        for (int i = 1; i < outcomes.size(); ++i)
+            QVERIFY2(outcomes[i].cancelled && !outcomes[i].ok, qPrintable(outcomes[i].source));
+        QVERIFY(e->failures().isEmpty());
+        QCOMPARE(GlobalProperties::fototeller.load(), 1);
+        QCOMPARE(list.at(0)->subtitle, FileList::readyMark());
+        QVERIFY(!QFile::exists(sources[0]));
+        for (int i = 1; i < sources.size(); ++i) {
+            QVERIFY2(list.at(i)->subtitle.isEmpty(), qPrintable(sources[i]));
+            QVERIFY2(QFile::exists(sources[i]), qPrintable(sources[i]));
+        }
     }
 
     void noDocumentMeansFailedFiles() {

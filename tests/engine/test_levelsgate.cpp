@@ -1,5 +1,6 @@
-// When a file's levels and text watermark are applied: levels follow the twelve kept ranges
-// whatever the four level fields show, and a chosen Exif date keeps the watermark text undrawn.
+// When a file's levels and watermark are applied: levels follow the twelve kept ranges whatever
+// the four level fields show, and a chosen Exif date gives way, on a picture without one, to the
+// image watermark or else the watermark text.
 #include "engine/ConvertFile.h"
 #include "imaging/ProfileFixtures.h"
 #include "imaging/SourceFixtures.h"
@@ -103,23 +104,75 @@ private Q_SLOTS:
         }
     }
 
-    // Print EXIF date as text on a picture without a date: nothing is drawn, although the text
-    // field still holds its text.
-    void chosenDateKeepsTheTextUndrawn() {
+    // Print EXIF date as text on a picture without a date: the image watermark when it is on,
+    // else the watermark text when there is one, else nothing; each exactly as drawn without
+    // the date box.
+    void chosenDateOnAnUndatedPicture_data() {
+        QTest::addColumn<bool>("pictureOn");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << false << "Hello";
+        QTest::newRow("image watermark and text") << true << "Hello";
+        QTest::newRow("image watermark, no text") << true << "";
+        QTest::newRow("no text") << false << "";
+    }
+    void chosenDateOnAnUndatedPicture() {
+        QFETCH(bool, pictureOn);
+        QFETCH(QString, text);
+        const QString mark = dir_.filePath("mark.png");
+        if (!QFile::exists(mark))
+            vips::VImage::black(40, 30, vips::VImage::option()->set("bands", 4))
+                .linear({0, 0, 0, 0}, {20, 200, 240, 255})
+                .cast(VIPS_FORMAT_UCHAR)
+                .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+                .pngsave(mark.toUtf8().constData());
         EngineSettings s = png();
         s.encodeTextWatermark = true;
-        s.WatermarkTXT = "Vantrell Watermark";
+        s.WatermarkTXT = text;
         s.encodeWatermarkTextFontSize = "24";
         s.encoderWatermarktransparency = 100;
         s.WatermarkTextFontColor = QColor(255, 255, 0);
+        s.VideoWatermarkPos = 1;
+        s.encodeImageWatermark = pictureOn;
+        s.EncodeVideoWaterMarkFile = mark;
         s.encodeaddWatermarkDate = true;
         const auto dated = convert(s, false, {}, ramp_);
         QVERIFY(dated->ok);
-        QCOMPARE(maxDiff(dated->pixels, source_), 0.0);
         s.encodeaddWatermarkDate = false;
-        const auto text = convert(s, false, {}, ramp_);
-        QVERIFY(text->ok);
-        QVERIFY(maxDiff(text->pixels, source_) > 50);
+        const auto undated = convert(s, false, {}, ramp_);
+        QVERIFY(undated->ok);
+        QCOMPARE(maxDiff(dated->pixels, undated->pixels), 0.0);
+        const bool stamped = pictureOn || !text.isEmpty();
+        QCOMPARE(maxDiff(dated->pixels, source_) > 50, stamped);
+        if (pictureOn) {
+            // The picture's own blue inside its corner at (10, 10): not the yellow text, nor the
+            // ramp's 90.
+            const auto px = dated->pixels.getpoint(30, 25);
+            QVERIFY2(px[2] > 200, qPrintable(QString("%1 %2 %3").arg(px[0]).arg(px[1]).arg(px[2])));
+        }
+    }
+
+    // A picture with an Exif date gets that date, not the text nor the image watermark.
+    void chosenDateOnADatedPicture() {
+        const QString photo = dir_.filePath("dated.jpg");
+        vips::VImage::new_from_file(ramp_.toUtf8().constData()).jpegsave(photo.toUtf8().constData());
+        QVERIFY(!fixtures::run("exiv2", {"-M", "set Exif.Photo.DateTimeOriginal 2021:06:01 10:20:30", photo})
+                     .isNull());
+        EngineSettings s = png();
+        s.encodeTextWatermark = true;
+        s.WatermarkTXT = "Hello";
+        s.encodeWatermarkTextFontSize = "24";
+        s.encoderWatermarktransparency = 100;
+        s.WatermarkTextFontColor = QColor(255, 255, 0);
+        s.VideoWatermarkPos = 1;
+        const auto text = convert(s, false, {}, photo);
+        s.encodeaddWatermarkDate = true;
+        const auto dated = convert(s, false, {}, photo);
+        s.WatermarkTXT = "2021:06:01 10:20:30";
+        s.encodeaddWatermarkDate = false;
+        const auto typed = convert(s, false, {}, photo);
+        QVERIFY(text->ok && dated->ok && typed->ok);
+        QCOMPARE(maxDiff(dated->pixels, typed->pixels), 0.0);
+        QVERIFY(maxDiff(dated->pixels, text->pixels) > 50);
     }
 };
 

@@ -19,13 +19,18 @@ struct Run {
     QString err;
 };
 
-Run runRunner(const QStringList& args, const QString& home = {}) {
+// env: NAME=VALUE pairs added to the environment.
+Run runRunner(const QStringList& args, const QString& home = {}, const QStringList& env = {}) {
     QProcess p;
-    if (!home.isEmpty()) {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home);
-        env.insert("XDG_DATA_HOME", home + "/.local/share");
-        p.setProcessEnvironment(env);
+    if (!home.isEmpty() || !env.isEmpty()) {
+        auto e = QProcessEnvironment::systemEnvironment();
+        if (!home.isEmpty()) {
+            e.insert("HOME", home);
+            e.insert("XDG_DATA_HOME", home + "/.local/share");
+        }
+        for (const QString& pair : env)
+            e.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        p.setProcessEnvironment(e);
     }
     p.start(runnerPath(), args);
     p.waitForFinished(300000);
@@ -33,6 +38,8 @@ Run runRunner(const QStringList& args, const QString& home = {}) {
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     r.err = QString::fromUtf8(p.readAllStandardError());
+    // 2 is a bad argument; anything else but 0 is the runner's (or a sanitizer's) own failure.
+    if (r.exitCode != 0 && r.exitCode != 2) qWarning().noquote() << "runner's stderr:" << r.err;
     return r;
 }
 
@@ -52,6 +59,71 @@ void makeSources(const QString& dir) {
     img.pngsave((dir + "/b.png").toUtf8().constData());
     img.tiffsave((dir + "/c.tiff").toUtf8().constData());
     exiv2({"-M", "set Exif.Photo.DateTimeOriginal 2001:02:03 04:05:06", dir + "/a.jpg"});
+}
+
+QByteArray le16(quint16 v) {
+    return QByteArray(1, char(v & 0xFF)) + char(v >> 8);
+}
+QByteArray le32(quint32 v) {
+    return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16));
+}
+
+// The JPEG with one more segment right after its start marker.
+QByteArray withSegment(const QByteArray& jpeg, int marker, const QByteArray& payload) {
+    const int len = int(payload.size()) + 2;
+    QByteArray seg;
+    seg.append(char(0xFF)).append(char(marker)).append(char(len >> 8)).append(char(len & 0xFF));
+    return jpeg.left(2) + seg + payload + jpeg.mid(2);
+}
+
+// Photos whose metadata the metadata library finds broken, each its own way: Exif directories
+// out of bounds, too long, looping, of unknown types; an XMP packet that is no XML; an IPTC
+// record cut short. Their pictures are whole.
+QStringList writeMalformedMetadata(const QString& dir) {
+    const QString base = dir + "/base.jpg";
+    vips::VImage::xyz(96, 64)[0]
+        .bandjoin(80)
+        .bandjoin(140)
+        .cast(VIPS_FORMAT_UCHAR)
+        .jpegsave(base.toUtf8().constData());
+    QFile f(base);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray jpeg = f.readAll();
+    f.close();
+    QFile::remove(base);
+    const QByteArray ii("II*\0", 4), exif("Exif\0\0", 6);
+    const QList<std::pair<QString, QByteArray>> rows = {
+        {"ifd-past-the-end", withSegment(jpeg, 0xE1, exif + ii + le32(0xFFFFFFF0))},
+        {"ifd-count-beyond",
+         withSegment(jpeg, 0xE1, exif + ii + le32(8) + le16(0xFFFF) + QByteArray(12, '\x01'))},
+        {"entry-2g", withSegment(jpeg, 0xE1,
+                                 exif + ii + le32(8) + le16(1) + le16(0x010F) + le16(2) + le32(0x7FFFFFFF) +
+                                     le32(0x7FFFFFF0) + le32(0))},
+        {"exif-ifd-loop",
+         withSegment(jpeg, 0xE1,
+                     exif + ii + le32(8) + le16(1) + le16(0x8769) + le16(4) + le32(1) + le32(8) + le32(0))},
+        {"unknown-type", withSegment(jpeg, 0xE1,
+                                     exif + ii + le32(8) + le16(1) + le16(0x9003) + le16(99) + le32(20) +
+                                         le32(26) + le32(0))},
+        {"xmp-not-xml",
+         withSegment(jpeg, 0xE1,
+                     QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + "<x:xmpmeta><rdf:RDF><unclosed")},
+        {"iptc-cut-short",
+         withSegment(jpeg, 0xED,
+                     QByteArray("Photoshop 3.0\0", 14) + "8BIM" + QByteArray("\x04\x04", 2) +
+                         QByteArray(2, '\0') + QByteArray("\0\0\0\x40", 4) +
+                         QByteArray("\x1c\x02\x19\x7f\xf0"
+                                    "ab",
+                                    7))},
+    };
+    QStringList paths;
+    for (const auto& [name, bytes] : rows) {
+        const QString path = dir + "/" + name + ".jpg";
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+        paths << path;
+    }
+    return paths;
 }
 
 } // namespace
@@ -110,6 +182,141 @@ private Q_SLOTS:
         // Something light is stamped on the dark picture, and it is that text.
         QVERIFY(((stamped - plain).abs() > 60).bandor().avg() > 0.5);
         QCOMPARE((stamped - named).abs().max(), 0.0);
+    }
+
+    // "Print EXIF date as text" on a PNG, which holds no Exif date: the text is stamped instead,
+    // or the image watermark when that is on, each as without the date box.
+    void chosenDateOnAPngStampsTheTextOrThePicture() {
+        QTemporaryDir src, out;
+        const QString photo = src.filePath("scan.png"), mark = src.filePath("mark.png");
+        vips::VImage xy = vips::VImage::xyz(640, 400);
+        (xy[0] * (60.0 / 640))
+            .bandjoin(xy[1] * (80.0 / 400))
+            .bandjoin(90)
+            .cast(VIPS_FORMAT_UCHAR)
+            .pngsave(photo.toUtf8().constData());
+        vips::VImage::black(120, 80, vips::VImage::option()->set("bands", 3))
+            .linear({0, 0, 0}, {240, 30, 30})
+            .cast(VIPS_FORMAT_UCHAR)
+            .pngsave(mark.toUtf8().constData());
+        auto convert = [&](const QString& name, const QStringList& sets) {
+            QStringList args{"--set", "encodeFormat=2"};
+            for (const QString& s : sets)
+                args << "--set" << s;
+            const QString dir = out.filePath(name);
+            QDir().mkpath(dir);
+            const Run r = runRunner(args << "--out" << dir << photo);
+            if (r.lines.isEmpty() || r.lines.last() != "converted 1, failed 0") return vips::VImage();
+            return vips::VImage::new_from_file(QDir(dir).filePath("scan.png").toUtf8().constData());
+        };
+        const QStringList hello{"encodeTextWatermark=1", "WatermarkTXT=Hello"};
+        const QStringList picture{"encodeImageWatermark=1", "EncodeVideoWaterMarkFile=" + mark};
+        const QStringList date{"encodeaddWatermarkDate=1"};
+        const vips::VImage plain = convert("plain", {});
+        const vips::VImage typed = convert("typed", hello);
+        const vips::VImage dated = convert("dated", hello + date);
+        const vips::VImage otherText = convert("other", {"encodeTextWatermark=1"});
+        const vips::VImage stamped = convert("picture", picture);
+        const vips::VImage datedPicture = convert("dated-picture", hello + date + picture);
+        for (const vips::VImage* im : {&plain, &typed, &dated, &otherText, &stamped, &datedPicture})
+            QCOMPARE(im->width(), 640);
+        // "Hello" is stamped: light on the dark picture, exactly as without the date box, and
+        // not the text the window starts with.
+        QVERIFY(((dated - plain).abs() > 60).bandor().avg() > 0.5);
+        QCOMPARE((dated - typed).abs().max(), 0.0);
+        QVERIFY((dated - otherText).abs().max() > 60);
+        // The image watermark comes before the text, as without the date box.
+        QCOMPARE((datedPicture - stamped).abs().max(), 0.0);
+        QVERIFY((datedPicture - dated).abs().max() > 60);
+    }
+
+    // The metadata library's remarks on broken metadata go to the program's log, which is quiet
+    // unless its logging rule asks for them: nothing of them on stderr, whatever is written.
+    void brokenMetadataLeavesStderrQuiet_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("copy");
+        for (const char* format : {"1", "2", "3"})
+            for (const char* copy : {"0", "1"})
+                QTest::addRow("format %s, copy metadata %s", format, copy) << format << copy;
+    }
+    void brokenMetadataLeavesStderrQuiet() {
+        QFETCH(QString, format);
+        QFETCH(QString, copy);
+        QTemporaryDir src, out;
+        const QStringList malformed = writeMalformedMetadata(src.path());
+        QVERIFY(!malformed.isEmpty());
+        QStringList sources = malformed;
+        const QDir findings(qEnvironmentVariable("VANTRELL_SOURCE_DIR") + "/tests/data/fuzz");
+        for (const QString& name : findings.entryList(QDir::Files))
+            sources << findings.filePath(name);
+        const QStringList args =
+            QStringList{"--set", "encodeFormat=" + format, "--set", "copyEXIF=" + copy, "--out", out.path()} +
+            sources;
+        const Run quiet = runRunner(args, {}, {"QT_LOGGING_RULES="});
+        QCOMPARE(quiet.exitCode, 0);
+        for (const QString& path : malformed) // the photos themselves convert
+            QVERIFY2(quiet.lines.filter(QRegularExpression("^ok\t" + QRegularExpression::escape(path) + "\t"))
+                             .size() == 1,
+                     qPrintable(quiet.lines.join('\n')));
+        // exiv2's own handler writes "Error: ...", "Warning: ..." lines.
+        const QRegularExpression exiv2Line("^(Error|Warning|Info|Debug): |exiv2",
+                                           QRegularExpression::MultilineOption);
+        QVERIFY2(!quiet.err.contains(exiv2Line), qPrintable(quiet.err));
+
+        // Asked for, they are there, through the log.
+        QDir(out.path()).removeRecursively();
+        const Run told = runRunner(args, {}, {"QT_LOGGING_RULES=vantrell.metadata.debug=true"});
+        QCOMPARE(told.exitCode, 0);
+        QVERIFY2(told.err.contains(QRegularExpression("^vantrell\\.metadata: exiv2 error ",
+                                                      QRegularExpression::MultilineOption)),
+                 qPrintable(told.err));
+        QVERIFY2(
+            !told.err.contains(QRegularExpression("^(Error|Warning): ", QRegularExpression::MultilineOption)),
+            qPrintable(told.err));
+    }
+
+    // A camera's JPEG cut off half way through its picture data is reported as cut off, also when
+    // padding between its segments hides the cut from a look at its structure, and also when it
+    // is reduced while it is read.
+    void cutOffPhotoIsReportedAsCutOff() {
+        QTemporaryDir src, out;
+        const QString whole = src.filePath("whole.jpg");
+        vips::VImage::gaussnoise(800, 600, vips::VImage::option()->set("sigma", 30.0)->set("mean", 120.0))
+            .bandjoin(90)
+            .bandjoin(60)
+            .cast(VIPS_FORMAT_UCHAR)
+            .jpegsave(whole.toUtf8().constData());
+        exiv2({"-M", "set Exif.Image.Make Canon", "-M", "set Exif.Photo.DateTimeOriginal 2019:07:14 18:03:22",
+               whole});
+        QFile f(whole);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray jpeg = f.readAll();
+        f.close();
+        const qsizetype sos = jpeg.indexOf(QByteArrayView("\xFF\xDA", 2));
+        const qsizetype data = sos + 2 + ((uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]));
+        const qsizetype end = jpeg.lastIndexOf(QByteArrayView("\xFF\xD9", 2));
+        QVERIFY(sos > 0 && end > data);
+        QByteArray cut = jpeg.left(data + (end - data) / 2);
+        const QString plain = src.filePath("IMG_0001.JPG"), padded = src.filePath("IMG_0002.JPG");
+        QFile p1(plain), p2(padded);
+        QVERIFY(p1.open(QIODevice::WriteOnly) && p1.write(cut) == cut.size());
+        p1.close();
+        cut.insert(4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5])), QByteArray(16, '\0'));
+        QVERIFY(p2.open(QIODevice::WriteOnly) && p2.write(cut) == cut.size());
+        p2.close();
+        for (const QStringList& sets :
+             {QStringList{}, QStringList{"--set", "encodeResolution=3", "--set", "encoderencodeWidth=200",
+                                         "--set", "encoderencodeHeight=200"}}) {
+            const Run r =
+                runRunner(sets + QStringList{"--set", "encodeFormat=2", "--out", out.path(), plain, padded});
+            QCOMPARE(r.lines.value(0),
+                     "failed\t" + plain +
+                         "\t\"IMG_0001.JPG\" is cut off: the file ends before its image data.");
+            QCOMPARE(r.lines.value(1),
+                     "failed\t" + padded +
+                         "\t\"IMG_0002.JPG\" is cut off: the file ends before its image data.");
+            QCOMPARE(r.lines.value(2), QString("converted 0, failed 2"));
+        }
     }
 
     void everyFormatWithAndWithoutMetadata_data() {

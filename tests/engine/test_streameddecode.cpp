@@ -149,6 +149,56 @@ private Q_SLOTS:
                                 .join(", ")));
         QCOMPARE(fixtures::readBytes(source), bytes); // the source is left as it was
     }
+
+    // A camera's JPEG cut off half way through its picture data, with padding between its
+    // segments that keeps the quick look at its structure from seeing the cut: the decoder meets
+    // the end, whether it decodes the picture whole, reduced into a resize or streamed into a
+    // writer, and the file is told as cut off, in the words for every cut file.
+    void cutOffCameraJpeg_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("resize"); // 0 none, 3 scale to fit
+        QTest::addColumn<int>("orientation");
+        const struct {
+            const char* name;
+            int format;
+            const char* ext;
+            const char* type;
+        } writers[] = {{"JPEG", 1, ".jpg", "public.jpeg"},
+                       {"PNG", 2, ".png", "public.png"},
+                       {"TIFF", 3, ".tiff", "public.tiff"},
+                       {"BMP", 5, ".bmp", "com.microsoft.bmp"}};
+        for (const auto& w : writers)
+            for (int resize : {0, 3})
+                for (int orientation : {1, 6})
+                    QTest::addRow("to %s, %s, Orientation %d", w.name, resize ? "scaled to fit" : "full size",
+                                  orientation)
+                        << w.format << w.ext << w.type << resize << orientation;
+    }
+    void cutOffCameraJpeg() {
+        QFETCH(int, format);
+        QFETCH(QString, ext);
+        QFETCH(QString, type);
+        QFETCH(int, resize);
+        QFETCH(int, orientation);
+        QTemporaryDir dir, out;
+        const QString source = dir.filePath("IMG_0815.JPG");
+        QVERIFY(fixtures::cameraJpeg(source, 900, 700, orientation));
+        const QByteArray cut = fixtures::cutInItsPictureData(fixtures::readBytes(source), true);
+        QVERIFY(!cut.isEmpty() && fixtures::writeBytes(source, cut));
+
+        EngineSettings s = fitJob(format);
+        s.encodeResolution = resize;
+        const FileResult r = convert(s, source, out.path(), ext, type);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.reason, QString("\"IMG_0815.JPG\" is cut off: the file ends before its image data."));
+        QVERIFY2(QDir(out.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 qPrintable(QDir(out.path())
+                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                                .join(", ")));
+        QCOMPARE(fixtures::readBytes(source), cut);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStreamedDecode)

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <utility>
+
 namespace fixtures {
 
 // Runs a tool; its standard output, or a null array when it failed to run, returned non-zero or
@@ -127,6 +129,50 @@ inline bool taggedJpeg(const QString& path) {
                  QStringLiteral("set Iptc.Application2.City Lisbon"),
                  path})
                 .isNull();
+}
+
+// A camera's JPEG: a photo-like picture in sRGB, stored with the given Orientation, with the
+// maker, the model, the date taken and a thumbnail in its Exif (exiv2 writes them, as cameras do,
+// in the first segment). False when a tool failed.
+inline bool cameraJpeg(const QString& path, int w, int h, int orientation = 1) {
+    vips::VImage im = withProfile(photoLike(w, h, 10.0), imaging::ColorSpace::sRGB().icc());
+    im.set("orientation", orientation);
+    im.jpegsave(path.toUtf8().constData(), vips::VImage::option()->set("Q", 90));
+    const QString thumb = QString(path).replace(QRegularExpression("\\.[^.]*$"), "-thumb.jpg");
+    vips::VImage::thumbnail(path.toUtf8().constData(), 160, vips::VImage::option()->set("no_rotate", true))
+        .jpegsave(thumb.toUtf8().constData());
+    const bool tagged =
+        !run(QStringLiteral("exiv2"),
+             {QStringLiteral("-M"), QStringLiteral("set Exif.Image.Make Canon"), QStringLiteral("-M"),
+              QStringLiteral("set Exif.Image.Model Canon EOS 80D"), QStringLiteral("-M"),
+              QStringLiteral("set Exif.Photo.DateTimeOriginal 2019:07:14 18:03:22"), QStringLiteral("-it"),
+              path})
+             .isNull();
+    QFile::remove(thumb);
+    return tagged;
+}
+
+// Where a JPEG's first scan's entropy-coded data starts and where its end marker stands, found by
+// walking its segments; {-1, -1} when the walk does not get there.
+inline std::pair<qsizetype, qsizetype> jpegScanData(const QByteArray& jpeg) {
+    const auto u = [&](qsizetype i) { return qsizetype(uchar(jpeg[i])); };
+    qsizetype pos = 2;
+    while (pos + 4 <= jpeg.size() && u(pos) == 0xFF && u(pos + 1) != 0xDA)
+        pos += 2 + ((u(pos + 2) << 8) | u(pos + 3));
+    if (pos + 4 > jpeg.size() || u(pos) != 0xFF) return {-1, -1};
+    const qsizetype data = pos + 2 + ((u(pos + 2) << 8) | u(pos + 3));
+    return {data, jpeg.indexOf(QByteArrayView("\xFF\xD9", 2), data)};
+}
+
+// The JPEG as a copy that broke off leaves it: cut half way through its entropy-coded data. With
+// padded, 16 zero bytes stand between its first two segments, as some cameras' firmware writes
+// them: decoders skip them, a walk of the segments stops there. Empty when the JPEG has no scan.
+inline QByteArray cutInItsPictureData(const QByteArray& jpeg, bool padded) {
+    const auto [data, end] = jpegScanData(jpeg);
+    if (data < 0 || end < 0) return {};
+    QByteArray cut = jpeg.left(data + (end - data) / 2);
+    if (padded) cut.insert(4 + ((qsizetype(uchar(jpeg[4])) << 8) | uchar(jpeg[5])), QByteArray(16, '\0'));
+    return cut;
 }
 
 } // namespace fixtures

@@ -69,7 +69,8 @@ private Q_SLOTS:
                     start.arrive_and_wait();
                     AtomicFile file(folder + QStringLiteral("/out%1.png").arg(t));
                     QString error;
-                    if (!file.create(&error) || !QFile::exists(file.tempPath()) || !file.commit(&error))
+                    if (!file.create(&error) || !QFile::exists(folder + '/' + file.tempName()) ||
+                        !file.commit(&error))
                         ++lost;
                 }
             });
@@ -129,17 +130,17 @@ private Q_SLOTS:
         AtomicFile file(root.filePath(name));
         QString error;
         QVERIFY2(file.create(&error), qPrintable(error));
-        const QByteArray temp = QFile::encodeName(QFileInfo(file.tempPath()).fileName());
+        const QByteArray temp = QFile::encodeName(file.tempName());
         QVERIFY(temp.size() <= NAME_MAX);
         QCOMPARE(QString::fromUtf8(temp).toUtf8(), temp); // no character cut in two
-        QVERIFY(QFileInfo::exists(file.tempPath()));
+        QVERIFY(QFileInfo::exists(root.filePath(file.tempName())));
         QVERIFY2(file.commit(&error), qPrintable(error));
         QCOMPARE(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     }
 
     void aFolderSwappedForALinkGetsNothing() {
         // While the file is written, its folder is moved away and a link to elsewhere put in its
-        // place: the writer's data goes through the link, and nothing takes the final name.
+        // place: the writer's data stays in the folder it holds, and nothing takes the final name.
         QTemporaryDir root;
         const QString folder = root.filePath("out"), moved = root.filePath("moved"),
                       elsewhere = root.filePath("elsewhere");
@@ -149,16 +150,29 @@ private Q_SLOTS:
         QVERIFY(file.create(&error));
         QVERIFY(QFile::rename(folder, moved));
         QVERIFY(QFile::link(elsewhere, folder));
-        QFile writer(file.tempPath());
-        QVERIFY(writer.open(QIODevice::WriteOnly));
-        writer.write("jpeg");
-        writer.close();
+        QVERIFY2(file.replace("jpeg", &error), qPrintable(error));
         QVERIFY(!file.commit(&error));
         QVERIFY2(error.contains("replaced"), qPrintable(error));
-        QVERIFY(!QFileInfo::exists(elsewhere + "/photo.jpg"));
-        QVERIFY(!QFileInfo::exists(moved + "/photo.jpg"));
+        QVERIFY2(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 "nothing went through the link");
         QVERIFY2(QDir(moved).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  "the temporary file made in the folder is gone too");
+    }
+
+    void writesAndReadsThroughTheDescriptor() {
+        // What the metadata step does with a streamed file: read it back, replace it whole.
+        QTemporaryDir root;
+        AtomicFile file(root.filePath("photo.tiff"));
+        QString error;
+        QVERIFY(file.create(&error));
+        QVERIFY(file.write("0123456789", 10, &error));
+        QCOMPARE(file.readAll(&error).value_or(QByteArray()), QByteArray("0123456789"));
+        QVERIFY(file.replace("abc", &error));
+        QCOMPARE(file.readAll(&error).value_or(QByteArray()), QByteArray("abc"));
+        QVERIFY2(file.commit(&error), qPrintable(error));
+        QFile out(root.filePath("photo.tiff"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), QByteArray("abc"));
     }
 };
 

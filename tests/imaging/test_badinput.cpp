@@ -279,6 +279,8 @@ private Q_SLOTS:
 
     void damagedFiles_data();
     void damagedFiles();
+    void cutInThePictureData_data();
+    void cutInThePictureData();
     void hugeDeclaredSizes_data();
     void hugeDeclaredSizes();
     void notRegularFiles();
@@ -453,6 +455,77 @@ void TestBadInput::damagedFiles() {
         writeEverywhere(*r.image, r.props, QStringLiteral("from-damaged"));
     }
     QVERIFY(QFile::remove(path));
+}
+
+// A camera's JPEG cut off inside its picture data is told as cut off, whichever decode meets the
+// end: the whole picture, one reduced while it is decoded, or one streamed to its reader. Padding
+// between its segments keeps the look at its structure from seeing the cut; the decoder does.
+void TestBadInput::cutInThePictureData_data() {
+    QTest::addColumn<bool>("padded");
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<bool>("headerOnly"); // cut before the scan: not even the header reads
+    QTest::newRow("cut at half its entropy-coded data") << false << false << false;
+    QTest::newRow("padded, cut at half its entropy-coded data") << true << false << false;
+    QTest::newRow("progressive, padded, cut half way through its first scan") << true << true << false;
+    QTest::newRow("cut inside its Exif") << false << false << true;
+}
+
+void TestBadInput::cutInThePictureData() {
+    QFETCH(bool, padded);
+    QFETCH(bool, progressive);
+    QFETCH(bool, headerOnly);
+    const QString path = file(QStringLiteral("IMG_4711.JPG"));
+    QVERIFY(fixtures::cameraJpeg(path, 640, 480));
+    QByteArray whole = readAll(path);
+    if (progressive) {
+        const QString p = file(QStringLiteral("progressive.jpg"));
+        vips::VImage::new_from_file(path.toUtf8().constData())
+            .jpegsave(p.toUtf8().constData(), vips::VImage::option()->set("interlace", true));
+        whole = readAll(p);
+    }
+    const QByteArray cut = headerOnly ? whole.left(200) : fixtures::cutInItsPictureData(whole, padded);
+    QVERIFY(!cut.isEmpty());
+    QVERIFY(writeAll(path, cut));
+    const QString cutOff =
+        QStringLiteral("\"IMG_4711.JPG\" is cut off: the file ends before its image data.");
+    QCOMPARE(cutOffMessage(path), cutOff);
+
+    Watchdog dog(path, 30);
+    ImageSource src(path);
+    if (headerOnly) {
+        QVERIFY(!src.isValid());
+        QCOMPARE(src.error(), cutOff);
+        return;
+    }
+    QVERIFY2(src.isValid(), qPrintable(src.error()));
+    QString err;
+    QVERIFY(!src.createImageAtIndex(0, &err));
+    QCOMPARE(err, cutOff);
+    err.clear();
+    QVERIFY(!src.createReducedImageAtIndex(0, 160, 120, &err));
+    QCOMPARE(err, cutOff);
+    // Streamed, the end is met by whoever reads the pixels; the words for it are the same. vips'
+    // threads may instead put black where the decoder failed and say nothing: the fault is then
+    // counted, and the decode in memory that the reader turns to tells the cut.
+    err.clear();
+    bool streamed = false;
+    auto lazy = src.createReducedImageAtIndex(0, 160, 120, &err, &streamed);
+    if (!lazy) {
+        QCOMPARE(err, cutOff);
+    } else {
+        QVERIFY(streamed);
+        const quint64 faultsBefore = decodeFaults();
+        try {
+            (void)lazy->pixels().copy_memory();
+            QVERIFY2(decodeFaults() != faultsBefore, "a cut-off picture streamed whole");
+            QVERIFY(!ImageSource(path).createImageAtIndex(0, &err));
+            QCOMPARE(err, cutOff);
+        } catch (const vips::VError& e) {
+            vips_error_clear();
+            QCOMPARE(decodeFailedMessage(path, QString::fromUtf8(e.what())), cutOff);
+        }
+    }
+    QCOMPARE(readAll(path), cut);
 }
 
 void TestBadInput::hugeDeclaredSizes_data() {
@@ -793,12 +866,15 @@ void TestBadInput::diskFull_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("ext");
     QTest::addColumn<bool>("withMetadata");
+    QTest::addColumn<bool>("lastBytes"); // room for all of the file but its last bytes
     for (const Format& f : writableFormats()) {
-        QTest::addRow("%s", f.name) << f.type << QString::fromLatin1(f.ext) << false;
+        QTest::addRow("%s", f.name) << f.type << QString::fromLatin1(f.ext) << false << false;
+        QTest::addRow("%s, all but its last bytes", f.name)
+            << f.type << QString::fromLatin1(f.ext) << false << true;
         if (f.type == Type::JPEG || f.type == Type::PNG || f.type == Type::TIFF || f.type == Type::PSD ||
             f.type == Type::JPEG2000)
             QTest::addRow("%s, room for the pixels only", f.name)
-                << f.type << QString::fromLatin1(f.ext) << true;
+                << f.type << QString::fromLatin1(f.ext) << true << false;
     }
 }
 
@@ -806,6 +882,7 @@ void TestBadInput::diskFull() {
     QFETCH(QString, type);
     QFETCH(QString, ext);
     QFETCH(bool, withMetadata);
+    QFETCH(bool, lastBytes);
     // A file size limit stands in for a full disk: writes past it fail with EFBIG.
     const Image image = noisyImage(256, 256);
     DictionaryRef props;
@@ -813,6 +890,13 @@ void TestBadInput::diskFull() {
     const QString folder = file(QStringLiteral("full"));
     QVERIFY(QDir().mkpath(folder));
     const QString out = folder + QStringLiteral("/out.") + ext;
+    if (lastBytes) {
+        // The last write of an encoder that streams into the file is the one left to fail.
+        QString err;
+        QVERIFY2(writeImage(out, type, image, nullptr, &err), qPrintable(err));
+        limit = QFileInfo(out).size() - 16;
+        QVERIFY(QFile::remove(out));
+    }
     if (withMetadata) {
         QString err;
         QVERIFY2(writeImage(out, type, image, nullptr, &err), qPrintable(err));

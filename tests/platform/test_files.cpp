@@ -1,5 +1,6 @@
 #include "platform/FileRef.h"
 #include "platform/Folders.h"
+#include "platform/SmallFile.h"
 
 #include <QtTest>
 
@@ -221,6 +222,85 @@ private Q_SLOTS:
         QCOMPARE(SpecialFolder::Temporary(), t);
         const auto perms = QFileInfo(t.posixPath()).permissions();
         QVERIFY(!(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+    }
+
+    void smallFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("a small file") << "small" << true;
+        QTest::newRow("an empty file") << "empty" << true;
+        QTest::newRow("a file of exactly the limit") << "limit" << true;
+        QTest::newRow("a link to a small file") << "link" << true;
+        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("a byte over the limit") << "over" << false;
+        QTest::newRow("200 MiB, sparse") << "huge" << false;
+        QTest::newRow("a link to /dev/zero") << "zero" << false;
+        QTest::newRow("a FIFO with no writer") << "fifo" << false;
+        QTest::newRow("a link to a FIFO with no writer") << "fifo link" << false;
+        QTest::newRow("a folder") << "folder" << false;
+    }
+
+    void smallFiles() {
+        // Read only what is a regular file within the bound; the rest, never opened, reads as
+        // missing (a FIFO would hold the call until a writer came).
+        QFETCH(QString, kind);
+        const QString path = dir_.filePath(QStringLiteral("prefs-") + QString(kind).replace(' ', '-'));
+        const QString fifo = dir_.filePath(QStringLiteral("pipe-") + QString(kind).replace(' ', '-'));
+        QByteArray data = "<key>Window_Height 472</key>\r";
+        if (kind == "small" || kind == "link") {
+            QVERIFY(!make(QFileInfo(path).fileName() + (kind == "link" ? ".target" : ""), data).isEmpty());
+            if (kind == "link") QVERIFY(QFile::link(path + ".target", path));
+        } else if (kind == "empty") {
+            data.clear();
+            QVERIFY(!make(QFileInfo(path).fileName(), data).isEmpty());
+        } else if (kind == "limit" || kind == "over") {
+            data = QByteArray(kSettingsFileLimit + (kind == "over" ? 1 : 0), 'k');
+            QVERIFY(!make(QFileInfo(path).fileName(), data).isEmpty());
+        } else if (kind == "huge") {
+            QVERIFY(!make(QFileInfo(path).fileName(), "").isNull());
+            QVERIFY(::truncate(QFile::encodeName(path).constData(), off_t(200) << 20) == 0);
+        } else if (kind == "zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "fifo link") {
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            QVERIFY(QFile::link(fifo, path));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        }
+        QFETCH(bool, read);
+        const std::optional<QByteArray> bytes = readSmallFile(path);
+        QCOMPARE(bytes.has_value(), read);
+        if (read) QCOMPARE(*bytes, data);
+    }
+
+    void clearingForAFile() {
+        // What no rename should write through goes by its name; regular files, links to them and
+        // folders stay, and what a link leads to is never touched.
+        const QString fifo = dir_.filePath("clear-pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString toFifo = dir_.filePath("clear-link-to-pipe");
+        QVERIFY(QFile::link(fifo, toFifo));
+        QVERIFY(clearForFile(toFifo));
+        QVERIFY(!QFileInfo(toFifo).isSymLink() && !QFileInfo::exists(toFifo));
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QVERIFY(clearForFile(fifo));
+        QVERIFY(::lstat(QFile::encodeName(fifo).constData(), &st) != 0);
+
+        const QString regular = make("clear-regular", "kept");
+        const QString toRegular = dir_.filePath("clear-link-to-regular");
+        QVERIFY(QFile::link(regular, toRegular));
+        QVERIFY(clearForFile(regular));
+        QVERIFY(clearForFile(toRegular));
+        QVERIFY(QFileInfo(toRegular).isSymLink());
+        QCOMPARE(QFileInfo(regular).size(), 4);
+        QVERIFY(clearForFile(dir_.filePath("clear-missing")));
+        QVERIFY(QDir().mkpath(dir_.filePath("clear-folder")));
+        QVERIFY(!clearForFile(dir_.filePath("clear-folder")));
+        QVERIFY(QFileInfo(dir_.filePath("clear-folder")).isDir());
     }
 };
 

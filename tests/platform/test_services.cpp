@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -78,13 +79,26 @@ private Q_SLOTS:
             lines << QStringLiteral("Line %1 of a notice that goes on and on.").arg(i);
         QTest::newRow("a short message") << ""
                                          << "No Image selected." << QStringList() << false;
-        QTest::newRow("an 80-line message") << "" << lines.join('\n') << QStringList() << true;
-        QTest::newRow("an 80-line notice with three buttons")
+        // Taller than the screen within the limits of what a box shows.
+        QStringList shortLines;
+        for (int i = 1; i <= kAlertLineLimit; ++i)
+            shortLines << QStringLiteral("Line %1.").arg(i);
+        const QString tall = shortLines.join('\n');
+        QTest::newRow("a 100-line message") << "" << tall << QStringList() << true;
+        QTest::newRow("a 100-line notice with three buttons")
+            << "Vantrell 2.0.0 is out" << tall << QStringList{"Don't Show Again", "More information", "OK"}
+            << true;
+        QTest::newRow("a headline of many lines over a 100-line text")
+            << tall << tall << QStringList() << true;
+        QTest::newRow("an 80-line notice, cut")
             << "Vantrell 2.0.0 is out" << lines.join('\n')
-            << QStringList{"Don't Show Again", "More information", "OK"} << true;
-        QTest::newRow("an 80-line headline") << lines.join('\n') << "" << QStringList() << true;
+            << QStringList{"Don't Show Again", "More information", "OK"} << false;
+        // Broken for the box, where a word longer than it would scroll sideways.
         QTest::newRow("one line without blanks")
-            << "" << QStringLiteral("/home/user/Pictures/") + QString(3000, 'x') << QStringList() << false;
+            << "" << QStringLiteral("/home/user/Pictures/") + QString(1000, 'x') << QStringList() << false;
+        QTest::newRow("a notice of 4,000,000 characters without a blank")
+            << "Vantrell 2.0.0 is out" << QString(4000000, 'a')
+            << QStringList{"Don't Show Again", "More information", "OK"} << false;
     }
 
     void boxesFitTheScreen() {
@@ -103,6 +117,8 @@ private Q_SLOTS:
         // Looked at once it is up, then answered by a click on its first button.
         QRect frame, available, pressedAt;
         bool scrolled = false;
+        bool sideways = true;
+        QStringList shown;
         QTimer poll;
         poll.setInterval(10);
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -113,6 +129,9 @@ private Q_SLOTS:
             available = box->screen()->availableGeometry();
             auto* area = box->findChild<QScrollArea*>();
             scrolled = area && area->verticalScrollBar()->maximum() > 0;
+            sideways = area && area->horizontalScrollBar()->maximum() > 0;
+            for (const QLabel* l : box->findChildren<QLabel*>())
+                if (!l->text().isEmpty()) shown << l->text();
             for (QPushButton* b : box->findChildren<QPushButton*>())
                 if (b->text() == press) {
                     pressedAt = QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
@@ -129,7 +148,85 @@ private Q_SLOTS:
                                                            .arg(frame.height())));
         QVERIFY(available.contains(pressedAt));
         QCOMPARE(scrolled, scrolls);
+        QVERIFY(!sideways);
+        // What the box shows is the bounded text.
+        QStringList wanted;
+        if (!headline.isEmpty()) wanted << boundedAlertText(headline, kAlertHeadlineLimit);
+        if (!text.isEmpty()) wanted << boundedAlertText(text);
+        QCOMPARE(shown, wanted);
         QCOMPARE(answer, 0);
+    }
+
+    void cutBetweenWords() {
+        // A limit that ends inside a word: that word goes. (Seven characters a word, so the limit
+        // falls inside one unless it is a multiple of seven.)
+        const QString word = QStringLiteral("abcdef ");
+        const qsizetype whole = kAlertTextLimit / word.size();
+        QVERIFY(kAlertTextLimit % word.size() != 0);
+        QCOMPARE(boundedAlertText(word.repeated(whole + 50)),
+                 word.repeated(whole - 1) + QStringLiteral("abcdef\n\u2026"));
+        // A word that is the whole last line stays, cut.
+        QVERIFY(
+            boundedAlertText(QStringLiteral("A\n") + QString(2 * kAlertTextLimit, 'b')).startsWith("A\nbbb"));
+    }
+
+    void boundedText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("unchanged");
+        QTest::addColumn<QString>("begins");
+        QStringList lines;
+        for (int i = 1; i <= 20000; ++i)
+            lines << QStringLiteral("Line %1 of a notice that goes on and on.").arg(i);
+        const QString ten = lines.mid(0, 10).join('\n');
+        QString emoji;
+        for (int i = 0; i < 3000; ++i)
+            emoji += QStringLiteral("\U0001F4F7");
+        QTest::newRow("a short message") << "No Image selected." << true << "No Image";
+        QTest::newRow("a 10-line notice") << ten << true << "Line 1 of";
+        QTest::newRow("an 80-line notice") << lines.mid(0, 80).join('\n') << false << "Line 1 of";
+        QStringList numbers;
+        for (int i = 1; i <= kAlertLineLimit; ++i)
+            numbers << QString::number(i);
+        QTest::newRow("a notice ending in a line end at the line limit") << numbers.join('\n') + '\n'
+                                                                         << true << "1\n2\n";
+        QTest::newRow("a line more than the limit") << numbers.join('\n') + "\n101" << false << "1\n2\n";
+        QTest::newRow("20,000 short lines") << lines.join('\n') << false << "Line 1 of";
+        QTest::newRow("100,000 characters without a blank") << QString(100000, 'a') << false << "aaaa";
+        QTest::newRow("4,000,000 characters without a blank") << QString(4000000, 'a') << false << "aaaa";
+        QTest::newRow("a long path") << QStringLiteral("/home/user/Pictures/") + QString(300, 'x') << false
+                                     << "/home/user/Pictures/xx";
+        QTest::newRow("pictures of a camera, two halves each")
+            << emoji << false << QStringLiteral("\U0001F4F7");
+    }
+
+    void boundedText() {
+        QFETCH(QString, text);
+        QFETCH(bool, unchanged);
+        const QString shown = boundedAlertText(text);
+        if (unchanged) QCOMPARE(shown, text);
+        QFETCH(QString, begins);
+        QVERIFY(shown.startsWith(begins));
+        // Within the limits, with an ellipsis of its own where the text was cut.
+        const bool cut = shown.endsWith(QStringLiteral("\n\u2026"));
+        const qsizetype lines = text.count('\n') + (text.endsWith('\n') ? 0 : 1);
+        QCOMPARE(cut, text.toUcs4().size() > kAlertTextLimit || lines > kAlertLineLimit);
+        QVERIFY(shown.size() <= kAlertTextLimit * 2 + kAlertTextLimit / kAlertWordLength + 2);
+        QVERIFY(shown.count('\n') <= kAlertLineLimit);
+        // No run without a blank or break longer than the word length, nothing but breaks added,
+        // and no character cut in two.
+        qsizetype run = 0, longest = 0;
+        QString without;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QChar c = shown[i];
+            if (c.isLowSurrogate()) QVERIFY(i > 0 && shown[i - 1].isHighSurrogate());
+            if (c.isHighSurrogate()) QVERIFY(i + 1 < shown.size() && shown[i + 1].isLowSurrogate());
+            run = c.isSpace() || c == QChar(0x200B) ? 0 : run + (c.isLowSurrogate() ? 0 : 1);
+            longest = std::max(longest, run);
+            if (c != QChar(0x200B)) without += c;
+        }
+        QVERIFY2(longest <= kAlertWordLength, qPrintable(QString::number(longest)));
+        if (cut) without.chop(2);
+        QVERIFY(text.startsWith(without));
     }
 
     void reveal_data() {

@@ -539,7 +539,8 @@ private Q_SLOTS:
             hudtest::drag(s, QPointF(x, 8));
             // A move that gave no new value asks for nothing.
             if (paced && p->scheduler().requestCount() > asked)
-                QVERIFY(QTest::qWaitFor([&] { return p->scheduler().startedCount() > started; }, testwaits::kWorkMs));
+                QVERIFY(QTest::qWaitFor([&] { return p->scheduler().startedCount() > started; },
+                                        testwaits::kWorkMs));
         }
         hudtest::release(s, QPointF(s->width() - 2, 8));
         const quint64 requested = p->scheduler().requestCount() - requestedBefore;
@@ -633,6 +634,32 @@ private Q_SLOTS:
         w->encodeAutoLevel()->setValue(false);
         QVERIFY(settle(p));
         QCOMPARE(difference(p->previewImage(), dated, 0).mean, 0.0);
+    }
+
+    // "Print EXIF date as text" on a file without a date: the preview shows the watermark text,
+    // as the batch stamps it.
+    void chosenDateOnAnUndatedFileShowsTheText() {
+        SettingsWindow* w = freshSettings();
+        PreviewWindow* p = openOn(undated_);
+        const QImage plain = p->previewImage();
+        w->encodeTextWatermark()->setValue(true);
+        w->WatermarkTXT()->setText("Hello");
+        w->encodeAutoLevel()->setValue(false); // the text field refreshes nothing: a check box does
+        QVERIFY(settle(p));
+        const QImage typed = p->previewImage();
+        QVERIFY(difference(typed, plain, 40).far > 0.001);
+        w->encodeaddWatermarkDate()->setValue(true);
+        QVERIFY(settle(p));
+        QCOMPARE(difference(p->previewImage(), typed, 0).mean, 0.0);
+
+        const preview::PreviewRequest asBatch = preview::currentRequest(undated_);
+        QString reason;
+        const QString output = engineOutput(asBatch.settings, asBatch.context, undated_,
+                                            tmp_.filePath("batch-undated-date"), &reason);
+        QVERIFY2(!output.isEmpty(), qPrintable(reason));
+        const QImage shown = p->previewImage();
+        const Difference d = difference(shown, scaledScreenImage(output, shown.size()), 24);
+        QVERIFY2(d.mean <= 1.0, qPrintable(QString("mean difference %1").arg(d.mean)));
     }
 
     // Closing hides and keeps the window; moves meanwhile render nothing; Preview shows it again.

@@ -204,7 +204,8 @@ void TestWatermarkPage::fileChooser() {
 }
 
 // The swatch opens the picker while it is dimmed; its colour becomes the swatch's, a cancel keeps
-// the old one, and both refresh the preview only.
+// the old one, and both refresh the preview and the watermark-position editor, which shows the
+// text in its colour.
 void TestWatermarkPage::colourSwatch() {
     SettingsWindow* w = shownPage();
     Refreshes refreshes;
@@ -225,7 +226,7 @@ void TestWatermarkPage::colourSwatch() {
     QCOMPARE(swatch->FillColor(), QColor(200, 30, 40));
     QCOMPARE(starts, (QList<QColor>{QColor(255, 255, 255), QColor(200, 30, 40)}));
     QCOMPARE(prompts.value(0), QString("Choose a Font colour"));
-    QCOMPARE(refreshes.log, (QStringList{"preview", "preview"}));
+    QCOMPARE(refreshes.log, (QStringList{"preview", "editor", "preview", "editor"}));
 }
 
 void TestWatermarkPage::refreshes_data() {

@@ -20,14 +20,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("download");
         QTest::addColumn<QString>("title");
 
+        // The feed must be a whole XML document: every row but the refused ones ends as one does.
+        const QByteArray end = "</application></sparkplug>";
         const QByteArray intel = "<application><name>Vantrell</name><intel_version>2.1.0</intel_version>"
                                  "<intel_download>https://x/v.zip</intel_download>"
                                  "<intel_notification_title>Hi</intel_notification_title>";
-        QTest::newRow("intel values") << "<sparkplug>" + intel << ""
+        QTest::newRow("intel values") << "<sparkplug>" + intel + end << ""
                                       << "2.1.0"
                                       << "https://x/v.zip"
                                       << "Hi";
-        QTest::newRow("start marker in capitals") << "<SPARKPLUG>" + intel << ""
+        QTest::newRow("start marker in capitals") << "<SPARKPLUG>" + intel + "</application></SPARKPLUG>"
+                                                  << ""
                                                   << "2.1.0"
                                                   << "https://x/v.zip"
                                                   << "Hi";
@@ -50,24 +53,28 @@ private Q_SLOTS:
                                   << ""
                                   << "";
         QTest::newRow("other program only")
-            << QByteArray("<sparkplug><application><name>Other</name><intel_version>9</intel_version>")
+            << QByteArray("<sparkplug><application><name>Other</name><intel_version>9</intel_version>") + end
             << updater::kNoAppCastReason << ""
             << ""
             << "";
         QTest::newRow("name with a blank inside the markers")
-            << QByteArray("<sparkplug><application><name>Vantrell </name><intel_version>9</intel_version>")
+            << QByteArray("<sparkplug><application><name>Vantrell </name><intel_version>9</intel_version>") +
+                   end
             << updater::kNoAppCastReason << ""
             << ""
             << "";
         QTest::newRow("name in capitals matches")
-            << QByteArray("<sparkplug><application><name>VANTRELL</name><intel_version>9</intel_version>")
+            << QByteArray("<sparkplug><application><name>VANTRELL</name><intel_version>9</intel_version>") +
+                   end
             << ""
             << "9"
             << ""
             << "";
         QTest::newRow("first of two blocks wins")
-            << QByteArray("<sparkplug><application><name>Vantrell</name><intel_version>1.5</intel_version>"
-                          "<application><name>Vantrell</name><intel_version>7.0</intel_version>")
+            << QByteArray(
+                   "<sparkplug><application><name>Vantrell</name><intel_version>1.5</intel_version>"
+                   "</application><application><name>Vantrell</name><intel_version>7.0</intel_version>") +
+                   end
             << ""
             << "1.5"
             << ""
@@ -75,49 +82,77 @@ private Q_SLOTS:
         QTest::newRow("empty intel version takes the universal values")
             << QByteArray("<sparkplug><application><name>Vantrell</name><intel_version></intel_version>"
                           "<ub_version>3.0</ub_version><ub_download>https://x/ub.zip</ub_download>"
-                          "<intel_download>https://x/intel.zip</intel_download>")
+                          "<intel_download>https://x/intel.zip</intel_download>") +
+                   end
             << ""
             << "3.0"
             << "https://x/ub.zip"
             << "";
         QTest::newRow("intel version without intel download stays intel")
             << QByteArray("<sparkplug><application><name>Vantrell</name><intel_version>3.0</intel_version>"
-                          "<ub_download>https://x/ub.zip</ub_download>")
+                          "<ub_download>https://x/ub.zip</ub_download>") +
+                   end
             << ""
             << "3.0"
             << ""
             << "";
         QTest::newRow("ppc values only")
-            << QByteArray("<sparkplug><application><name>Vantrell</name><ppc_version>3.0</ppc_version>")
+            << QByteArray("<sparkplug><application><name>Vantrell</name><ppc_version>3.0</ppc_version>") + end
             << updater::kNoPlatformReason << ""
             << ""
             << "";
         QTest::newRow("element given twice gives the first")
             << QByteArray("<sparkplug><application><name>Vantrell</name><intel_version>1</intel_version>"
-                          "<intel_version>2</intel_version>")
+                          "<intel_version>2</intel_version>") +
+                   end
             << ""
             << "1"
             << ""
             << "";
+        // XML lets an end tag hold a blank: the marker is not found there.
         QTest::newRow("missing closing marker runs to the next opening one")
-            << QByteArray("<sparkplug><application><name>Vantrell</name><intel_version>4.0</application>"
-                          "</sparkplug>")
+            << QByteArray("<sparkplug><application><name>Vantrell</name><intel_version>4.0</intel_version >"
+                          "</application></sparkplug>")
             << ""
-            << "4.0</application></sparkplug>"
+            << "4.0</intel_version ></application></sparkplug>"
             << ""
             << "";
         QTest::newRow("entity stays as written")
             << QByteArray("<sparkplug><application><name>Vantrell</name><intel_version>1</intel_version>"
-                          "<intel_download>https://x/?a=1&amp;b=2</intel_download>")
+                          "<intel_download>https://x/?a=1&amp;b=2</intel_download>") +
+                   end
             << ""
             << "1"
             << "https://x/?a=1&amp;b=2"
             << "";
         QTest::newRow("values are not trimmed")
             << QByteArray(
-                   "<sparkplug><application><name>Vantrell</name><intel_version> 2.0\n</intel_version>")
+                   "<sparkplug><application><name>Vantrell</name><intel_version> 2.0\n</intel_version>") +
+                   end
             << ""
             << " 2.0\n"
+            << ""
+            << "";
+        // What the XML reader cannot read to its end is refused: a feed cut where its address's
+        // port begins, one cut between two elements, text after its end, a bare ampersand.
+        const QByteArray whole = "<sparkplug>" + intel + "<intel_download>https://127.0.0.1:8443/u.zip" +
+                                 "</intel_download>" + end;
+        QTest::newRow("cut inside a value")
+            << whole.left(whole.indexOf(":8443") + 3) << updater::kInvalidAppCastReason << ""
+            << ""
+            << "";
+        QTest::newRow("cut before its end")
+            << whole.left(whole.indexOf("</application>")) << updater::kInvalidAppCastReason << ""
+            << ""
+            << "";
+        QTest::newRow("text after its end") << whole + "<sparkplug>" << updater::kInvalidAppCastReason << ""
+                                            << ""
+                                            << "";
+        QTest::newRow("bare ampersand")
+            << QByteArray("<sparkplug><application><name>Vantrell</name><intel_version>1</intel_version>"
+                          "<intel_download>https://x/?a=1&b=2</intel_download>") +
+                   end
+            << updater::kInvalidAppCastReason << ""
             << ""
             << "";
     }
@@ -144,7 +179,8 @@ private Q_SLOTS:
         QVERIFY(t.contains("UBNotificationURL") && t.value("UBNotificationURL").isEmpty());
         // A feed refused for want of a platform keeps the block's table.
         const updater::FeedResult r =
-            updater::readAppCast("<sparkplug><application><name>A</name><ppc_version>1</ppc_version>",
+            updater::readAppCast("<sparkplug><application><name>A</name><ppc_version>1</ppc_version>"
+                                 "</application></sparkplug>",
                                  QStringLiteral("A"), 1, 0, 0);
         QCOMPARE(r.applicationInfo.size(), 25);
     }

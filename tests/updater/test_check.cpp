@@ -3,21 +3,26 @@
 // cancelling; and every outcome's box and log line.
 #include "LocalHttpServer.h"
 #include "TestWaits.h"
+#include "UnusableFiles.h"
 #include "UpdaterTestUtil.h"
 #include "updater/CheckUpdate.h"
 #include "updater/SparkPlug.h"
 #include "updater/SparkPlugDialog.h"
 #include "updater/SparkPlugProgress.h"
+#include "updater/UpdaterNetwork.h"
 #include "updater/UpdaterPreferences.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace updatertest;
 
@@ -169,8 +174,23 @@ private Q_SLOTS:
             << tooLarge << false;
         QTest::newRow("menu, no values for this platform")
             << true << "/feed"
-            << QByteArray("<sparkplug><application><name>Vantrell</name><ppc_version>9</ppc_version>")
+            << QByteArray("<sparkplug><application><name>Vantrell</name><ppc_version>9</ppc_version>"
+                          "</application></sparkplug>")
             << QStringList{"1003 update check failed. " + platform} << kCheckError << platform << false;
+        // Without a length the end of the connection ends the body: a feed cut inside its
+        // download address's port number arrives as if whole, and only the XML reader tells.
+        const QByteArray ported =
+            feed({{"version", "2.0.0"}, {"download", "https://www.dravelle.com:8443/files/update.zip"}});
+        QTest::newRow("launch, feed cut without a length")
+            << false << "/cutunsized" << ported << QStringList{"1003 update check failed. " + invalid} << ""
+            << invalid << false;
+        QTest::newRow("menu, feed cut without a length")
+            << true << "/cutunsized" << ported << QStringList{"1003 update check failed. " + invalid}
+            << kCheckError << invalid << false;
+        // An error page is no feed, whatever it holds.
+        QTest::newRow("menu, a feed as an error page")
+            << true << "/errorpage" << newer << QStringList{"1003 update check failed. " + invalid}
+            << kCheckError << invalid << false;
     }
 
     void ends() {
@@ -187,6 +207,11 @@ private Q_SLOTS:
             server_.set(QStringLiteral("/cut"),
                         LocalHttpServer::Response{200, feed, {}, -1, feed.size() / 2});
             server_.set(QStringLiteral("/unsized"), LocalHttpServer::Response{200, feed, {}, -1, -1, false});
+            const qsizetype port = feed.indexOf(":8443");
+            server_.set(
+                QStringLiteral("/cutunsized"),
+                LocalHttpServer::Response{200, feed, {}, -1, port < 0 ? feed.size() / 2 : port + 3, false});
+            server_.set(QStringLiteral("/errorpage"), LocalHttpServer::Response{500, feed, {}, -1});
             updater::environment().appCastURL = server_.url(path).toString();
         }
         auto sp = SparkPlug::create();
@@ -234,6 +259,92 @@ private Q_SLOTS:
         server_.set(QStringLiteral("/feed"), feed({{"version", "1.2.3"}}));
         sp = check(false);
         QVERIFY(rec_->logged(1005, QStringLiteral("update check completed. No update available.")));
+
+        // From https to plain http, as a real feed would be sent: refused before it is asked for.
+        LocalHttpServer tls(LocalHttpServer::Https);
+        QVERIFY(tls.isListening());
+        const QString plain = server_.url(QStringLiteral("/feed")).toString();
+        const qsizetype asked = server_.requests().size();
+        tls.redirect(QStringLiteral("/moved"), plain);
+        updater::environment().appCastURL = tls.url(QStringLiteral("/moved")).toString();
+        rec_->log.clear();
+        sp = check(true);
+        QVERIFY2(rec_->logged(1003, QStringLiteral("update check failed. The address \"%1\" is not an https "
+                                                   "address.")
+                                        .arg(plain)),
+                 qPrintable(rec_->lines().join('\n')));
+        QCOMPARE(tls.requests(), QStringList{"/moved"});
+        QCOMPARE(server_.requests().size(), asked);
+    }
+
+    void redirectChains_data() {
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<int>("hops");
+        QTest::newRow("two redirects") << false << 2;
+        QTest::newRow("five redirects") << false << 5;
+        QTest::newRow("two redirects over https") << true << 2;
+        QTest::newRow("five redirects over https") << true << 5;
+    }
+
+    void redirectChains() {
+        // The feed a chain of redirects away: Qt follows it whole and hands out the last body only.
+        QFETCH(bool, https);
+        QFETCH(int, hops);
+        std::optional<LocalHttpServer> tls;
+        if (https) tls.emplace(LocalHttpServer::Https);
+        LocalHttpServer& server = https ? *tls : server_;
+        QVERIFY(server.isListening());
+        const qsizetype before = server.requests().size();
+        server.set(QStringLiteral("/chained"), feed({{"version", "2.0.0"}}));
+        updater::environment().appCastURL = server.redirectChain(QStringLiteral("/chained"), hops).toString();
+        auto sp = check(true);
+        QVERIFY2(rec_->lines().contains(offerLine("2.0.0")), qPrintable(rec_->lines().join('\n')));
+        QVERIFY(SparkPlugDialog::existing());
+        QCOMPARE(server.requests().mid(before).filter(QStringLiteral("/chained")).size(), hops + 1);
+    }
+
+    void wholeAnswers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("200") << 200 << int(QNetworkReply::NoError) << true;
+        QTest::newRow("204") << 204 << int(QNetworkReply::NoError) << true;
+        QTest::newRow("100, the end of Qt's user-verified redirects")
+            << 100 << int(QNetworkReply::NoError) << false;
+        QTest::newRow("a redirect not followed") << 302 << int(QNetworkReply::NoError) << false;
+        QTest::newRow("an error page") << 404 << int(QNetworkReply::ContentNotFoundError) << false;
+        QTest::newRow("200, cut") << 200 << int(QNetworkReply::RemoteHostClosedError) << false;
+        QTest::newRow("no status") << 0 << int(QNetworkReply::ConnectionRefusedError) << false;
+    }
+
+    void wholeAnswers() {
+        QFETCH(int, status);
+        QFETCH(int, error);
+        QTEST(updater::isWholeAnswer(status, QNetworkReply::NetworkError(error)), "whole");
+    }
+
+    void statusHundredIsNeverWhole() {
+        // Qt 6.4's user-verified policy ends a reply two redirects away with status 100 and no
+        // body; whatever a reply ends with, one taken as whole holds the whole feed.
+        const QByteArray body = feed({{"version", "2.0.0"}});
+        server_.set(QStringLiteral("/verified"), body);
+        QNetworkAccessManager net;
+        QNetworkRequest request(server_.redirectChain(QStringLiteral("/verified"), 2));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::UserVerifiedRedirectPolicy);
+        QNetworkReply* reply = net.get(request);
+        connect(reply, &QNetworkReply::redirected, reply, &QNetworkReply::redirectAllowed);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(testwaits::kWorkMs));
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 100) QVERIFY(!updater::isWholeAnswer(reply));
+        if (updater::isWholeAnswer(reply)) QCOMPARE(reply->readAll(), body);
+        // The updater's own request over the same chain is whole.
+        QNetworkReply* ours = updater::get(&net, server_.redirectChain(QStringLiteral("/verified"), 2));
+        QSignalSpy oursFinished(ours, &QNetworkReply::finished);
+        QVERIFY(oursFinished.wait(testwaits::kWorkMs));
+        QVERIFY(updater::isWholeAnswer(ours));
+        QCOMPARE(ours->readAll(), body);
     }
 
     void notices_data() {
@@ -336,6 +447,34 @@ private Q_SLOTS:
         if (!silenced.isEmpty()) QCOMPARE(stored().value(QStringLiteral("other")), QStringLiteral("kept"));
         // The notice comes before the version: the check still ends with its decision.
         QVERIFY(rec_->lines().endsWith(kNoUpdate));
+    }
+
+    void unusablePreferenceFile_data() {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : testfiles::unusableKinds())
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+
+    void unusablePreferenceFile() {
+        // Such a file in the updater's preference file's place counts as none: the check goes on
+        // with no keys (the notice is shown, not silenced), and "Don't Show Again" saves a regular
+        // file in its place, never writing through it.
+        QFETCH(QString, kind);
+        const QString path = updater::preferencesFile(QStringLiteral("vantrell"));
+        QVERIFY(testfiles::makeUnusable(path, kind));
+        serveFeed(
+            feed({{"version", "1.2.3"}, {"notification_title", "Sale"}, {"notification_message", "Now"}}));
+        rec_->answer = updater::DialogButton::Alternate;
+        auto sp = check(false);
+        QVERIFY(sp->SparkPlugPreferences.contains(QStringLiteral("ignored_notification_signature")));
+        QCOMPARE(sp->SparkPlugPreferences.size(), 1);
+        QCOMPARE(rec_->dialogs.size(), 1);
+        QVERIFY(rec_->lines().contains(kNoUpdate));
+        const QFileInfo written(path);
+        QVERIFY(written.isFile() && !written.isSymLink());
+        QCOMPARE(stored().value(QStringLiteral("ignored_notification_signature")),
+                 updater::noticeSignature(QStringLiteral("Sale"), QStringLiteral("Now")));
+        QVERIFY(testfiles::devZeroIntact());
     }
 
     void menuCheckShowsNoNotice() {

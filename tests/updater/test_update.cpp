@@ -454,6 +454,47 @@ private Q_SLOTS:
         QCOMPARE(w->DisplayMode(), 3);
     }
 
+    void redirectChains_data() {
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<int>("hops");
+        QTest::newRow("two redirects") << false << 2;
+        QTest::newRow("five redirects") << false << 5;
+        QTest::newRow("two redirects over https") << true << 2;
+        QTest::newRow("five redirects over https") << true << 5;
+    }
+
+    void redirectChains() {
+        // Release notes and archive a chain of redirects away: shown, and downloaded whole (the
+        // archive's checksum holds for the last body alone).
+        QFETCH(bool, https);
+        QFETCH(int, hops);
+        std::optional<LocalHttpServer> tls;
+        if (https) tls.emplace(LocalHttpServer::Https);
+        LocalHttpServer& server = https ? *tls : server_;
+        QVERIFY(server.isListening());
+        const qsizetype before = server.requests().size();
+        auto sp = offerArchive(updateEntries("2.0.0"));
+        QVERIFY(sp);
+        server.set(QStringLiteral("/chained.zip"), readAll(dir_.path() + QStringLiteral("/served.zip")));
+        server.set(QStringLiteral("/chained.html"), "<p>Faster <b>batches</b>.</p>");
+        sp->ApplicationInfo.insert(QStringLiteral("DownloadURL"),
+                                   server.redirectChain(QStringLiteral("/chained.zip"), hops).toString());
+        sp->ApplicationInfo.insert(QStringLiteral("ReleasenotesURL"),
+                                   server.redirectChain(QStringLiteral("/chained.html"), hops).toString());
+        SparkPlugDialog* d = SparkPlugDialog::instance();
+        QSignalSpy done(d, &SparkPlugDialog::releaseNotesDone);
+        d->ShowFromObject(sp);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, testwaits::kWorkMs);
+        QVERIFY(d->hvReleasenotes()->toPlainText().contains(QStringLiteral("Faster batches.")));
+        QTest::mouseClick(d->pbInstallUpdate(), Qt::LeftButton);
+        SparkPlugProgress* w = SparkPlugProgress::existing();
+        QVERIFY(w);
+        waitUntilReady(w);
+        QVERIFY(rec_->boxes.isEmpty());
+        QCOMPARE(server.requests().mid(before).filter(QStringLiteral("/chained.zip")).size(), hops + 1);
+        QCOMPARE(server.requests().mid(before).filter(QStringLiteral("/chained.html")).size(), hops + 1);
+    }
+
     void progressTexts() {
         QCOMPARE(SparkPlugProgress::progressText(0, 0), QStringLiteral("0.0 MB of 0.0 MB"));
         QCOMPARE(SparkPlugProgress::progressText(1572864, 10485760), QStringLiteral("1.5 MB of 10.0 MB"));
@@ -482,8 +523,10 @@ private Q_SLOTS:
         QTest::newRow("empty signature")
             << "empty md5"
             << "1003 update signature check failed. Expected  but got " << signatureBox;
+        // An error page is no archive: the download fails, the signature is never asked.
         QTest::newRow("error page") << "error page"
-                                    << "1003 update signature check failed. Expected" << signatureBox;
+                                    << "1003 update download failed. The server answered with status 404."
+                                    << downloadBox;
         QTest::newRow("zip-slip") << "zip-slip"
                                   << "1003 update extraction failed. The update archive was refused: "
                                      "\"../../escaped.txt\" would leave the update's folder."
@@ -588,7 +631,7 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo::exists(attempt + QStringLiteral("/update.zip")) &&
                          !QFileInfo::exists(attempt + QStringLiteral("/extracted")),
                      "a refused archive stays and is not unpacked");
-        else if (what != QLatin1String("error page"))
+        else
             QVERIFY2(attempt.isEmpty() || !QFileInfo::exists(attempt),
                      "nothing of a failed download or unpack stays");
         QDir(temporary + QStringLiteral("/Vantrell.app")).removeRecursively();

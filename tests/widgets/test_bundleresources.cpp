@@ -1,7 +1,9 @@
 // The loaders keep global state for the run, so each case uses loaders no other case touches, and
-// the cases run in declaration order against one private Resources folder.
+// the cases run in declaration order against one private Resources folder beside this test's
+// program (the build puts this program in a folder of its own and links no pictures there).
 #include "widgets/BundleResources.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -12,7 +14,9 @@ class TestBundleResources : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void folderFromEnvironment();
+    void cleanupTestCase();
+    void missingFolderIsReportedOnce();
+    void folderBesideTheProgramOnly();
     void pictureRetriesUntilLoadedThenKeeps_data();
     void pictureRetriesUntilLoadedThenKeeps();
     void unreadablePictureIsRetried();
@@ -24,28 +28,72 @@ private Q_SLOTS:
 private:
     bool writePicture(const QString& name, QSize size);
     bool writeBytes(const QString& name, const QByteArray& bytes);
-    QTemporaryDir dir_;
+    QString folder_;
 };
 
 bool TestBundleResources::writePicture(const QString& name, QSize size) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(QColor(10, 200, 30, 128));
-    QImageWriter writer(QDir(dir_.path()).filePath(name), name.endsWith(".png") ? "png" : "tiff");
+    QImageWriter writer(QDir(folder_).filePath(name), name.endsWith(".png") ? "png" : "tiff");
     return writer.write(image);
 }
 
 bool TestBundleResources::writeBytes(const QString& name, const QByteArray& bytes) {
-    QFile f(QDir(dir_.path()).filePath(name));
+    QFile f(QDir(folder_).filePath(name));
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 void TestBundleResources::initTestCase() {
-    QVERIFY(dir_.isValid());
-    qputenv("VANTRELL_RESOURCES", dir_.path().toUtf8());
+    folder_ = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Resources"));
+    // Whatever an earlier run left goes (a link by its name only).
+    if (QFileInfo(folder_).isSymLink())
+        QVERIFY(QFile::remove(folder_));
+    else
+        QVERIFY(QDir(folder_).removeRecursively());
 }
 
-void TestBundleResources::folderFromEnvironment() {
-    QCOMPARE(BundleResources::resourcesFolder(), dir_.path());
+void TestBundleResources::cleanupTestCase() {
+    QDir(folder_).removeRecursively();
+}
+
+namespace {
+QStringList gWarnings;
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) gWarnings << text;
+}
+} // namespace
+
+void TestBundleResources::missingFolderIsReportedOnce() {
+    // Nothing to paint from, said once, and the loaders give nothing, however often asked.
+    gWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    const QString first = BundleResources::resourcesFolder();
+    const bool noPicture = BundleResources::Rotate().isNull() && BundleResources::Rotate().isNull();
+    const QByteArray noTemplate = BundleResources::MediaPlayButtonTemplate();
+    const QString second = BundleResources::resourcesFolder();
+    qInstallMessageHandler(previous);
+    QVERIFY(first.isEmpty() && second.isEmpty());
+    QVERIFY(noPicture);
+    QVERIFY(noTemplate.isEmpty());
+    QCOMPARE(gWarnings.size(), 1);
+    QVERIFY2(gWarnings.first().contains(folder_), qPrintable(gWarnings.first()));
+}
+
+void TestBundleResources::folderBesideTheProgramOnly() {
+    // Neither the working folder (the build links pictures there for the other tests) nor a
+    // folder named in the environment counts.
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir().mkpath(elsewhere.filePath(QStringLiteral("Resources"))));
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    qputenv("VANTRELL_RESOURCES", elsewhere.filePath(QStringLiteral("Resources")).toUtf8());
+    const QString without = BundleResources::resourcesFolder();
+    QVERIFY(QDir().mkpath(folder_));
+    const QString with = BundleResources::resourcesFolder();
+    qunsetenv("VANTRELL_RESOURCES");
+    QVERIFY(QDir::setCurrent(cwd));
+    QVERIFY(without.isEmpty());
+    QCOMPARE(with, folder_);
 }
 
 using Picture = const QImage& (*)();
@@ -68,7 +116,7 @@ void TestBundleResources::pictureRetriesUntilLoadedThenKeeps() {
     QVERIFY(writePicture(file, QSize(7, 5)));
     const QImage& first = loader();
     QCOMPARE(first.size(), QSize(7, 5));
-    QVERIFY(QFile::remove(QDir(dir_.path()).filePath(file)));
+    QVERIFY(QFile::remove(QDir(folder_).filePath(file)));
     QVERIFY(writePicture(file, QSize(9, 9)));
     const QImage& second = loader();
     QCOMPARE(&second, &first); // the same object, not read again
@@ -78,7 +126,7 @@ void TestBundleResources::pictureRetriesUntilLoadedThenKeeps() {
 void TestBundleResources::unreadablePictureIsRetried() {
     QVERIFY(writeBytes("HUDSliderKnobRound.tiff", "II*\0 not a picture"));
     QVERIFY(BundleResources::HUDSliderKnobRound().isNull());
-    QVERIFY(QFile::remove(QDir(dir_.path()).filePath("HUDSliderKnobRound.tiff")));
+    QVERIFY(QFile::remove(QDir(folder_).filePath("HUDSliderKnobRound.tiff")));
     QVERIFY(writePicture("HUDSliderKnobRound.tiff", QSize(15, 15)));
     QCOMPARE(BundleResources::HUDSliderKnobRound().width(), 15);
 }

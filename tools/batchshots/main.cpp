@@ -1,7 +1,8 @@
 // Pictures of the batch-control windows as a user sees them: the output sheet's two halves over a
 // main window, the preferences window, the preset-name dialog, and a real batch started while a
 // dropped folder was still being scanned (its files wait in the label until the batch ends).
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/batchshots/vantrell_batchshots docs
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/batchshots/vantrell_batchshots docs [sheet]
+// "sheet" stops after the output sheet's pictures.
 #include "app/DropScan.h"
 #include "app/MainWindow.h"
 #include "batch/GlobalFunctions.h"
@@ -16,9 +17,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -63,6 +66,22 @@ int main(int argc, char** argv) {
     const QRect over = main->frameGeometry().adjusted(0, 0, 0, -main->frameGeometry().height() + 300);
     shoot(sheet, out + "/output-sheet-over-main-window.png", over);
     shoot(sheet, out + "/output-sheet-settings.png");
+
+    // A click into the folder field and a few keys, as a user tries to type a folder: the field
+    // takes neither the focus nor the keys.
+    QLineEdit* folder = sheet->DestinationPath;
+    const QPoint in = folder->rect().center();
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(t, in, folder->mapToGlobal(in), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(folder, &click);
+    }
+    for (const QChar c : QStringLiteral("/tmp")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(folder, &key);
+    }
+    shoot(sheet, out + "/output-sheet-folder-clicked.png");
+    if (argc > 2 && QByteArray(argv[2]) == "sheet") return 0;
 
     // The progress half as the progress timer fills it during a batch.
     sheet->PagePanel1->move(-450, 0);

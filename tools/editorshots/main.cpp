@@ -5,7 +5,8 @@
 // mouse. The editors place themselves. Writes crop-editor.png, watermark-editor.png and
 // watermark-editor-image.png (the windows) and crop-editor-screen.png and
 // watermark-editor-screen.png (the whole screen, for the placement beside the settings window;
-// run it under a window manager).
+// run it under a window manager); then, with the editor open, the Image page's turn undone and the
+// picture mirrored across: watermark-editor-followed.png and watermark-editor-followed-screen.png.
 #include "core/GlobalProperties.h"
 #include "editors/CropWindow.h"
 #include "editors/EditorLinks.h"
@@ -190,5 +191,12 @@ int main(int argc, char** argv) {
     s->VideoWatermarkRotate()->setListIndex(0); // rebuilds the open editor
     if (!settle(e)) return 1;
     ok = save(e, dir, "watermark-editor-image.png") && ok;
+
+    // The Image page changed while the editor is open: it follows at once.
+    s->encodeRotate()->setListIndex(0);
+    s->encodeHorizontalMirror()->setValue(true);
+    if (!settle(e)) return 1;
+    ok = save(e, dir, "watermark-editor-followed.png") &&
+         saveScreen(dir, "watermark-editor-followed-screen.png") && ok;
     return ok ? 0 : 1;
 }

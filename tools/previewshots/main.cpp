@@ -1,10 +1,11 @@
 // vantrell_previewshots FOLDER: the live preview beside the settings window as a user sees them on
 // a 1600 x 1000 screen, on a generated camera photo: just opened; after dragging the Saturation
 // and Gamma sliders; with the switch on ON-side "OFF" (the original); with a text watermark and
-// a turn; with a crop that leaves nothing (the reason shown); and with the settings window near the
-// screen's middle. Writes preview-opened.png, preview-sliders-moved.png, preview-original.png,
-// preview-watermark-turned.png, preview-crop-outside.png and preview-beside-settings-centred.png
-// (the screen area holding both windows).
+// a turn; with a crop that leaves nothing (the reason shown); with the settings window near the
+// screen's middle; and with the date chosen as the text on a scan without one. Writes
+// preview-opened.png, preview-sliders-moved.png, preview-original.png,
+// preview-watermark-turned.png, preview-crop-outside.png, preview-beside-settings-centred.png and
+// preview-date-fallback.png (the screen area holding both windows).
 #include "preview/PreviewFixtures.h"
 #include "preview/PreviewLinks.h"
 #include "preview/PreviewScheduler.h"
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
     SettingsWindow* w = SettingsWindow::instance();
     preview::installLinks();
     settings::hooks().hasSelection = [] { return true; };
-    settings::hooks().firstSelectedImagePath = [photo] { return photo; };
+    QString selected = photo;
+    settings::hooks().firstSelectedImagePath = [&selected] { return selected; };
     w->move(60, 60);
     w->PagePanel1()->setValue(1);
     w->show();
@@ -131,5 +133,15 @@ int main(int argc, char** argv) {
     hudtest::release(w->HUDButton4(), QPointF(50, 9));
     settle(p);
     ok &= shoot(dir, "preview-beside-settings-centred.png", w, p);
+
+    // "Print EXIF date as text" on a scan without a date: the watermark text stands in for it.
+    selected = tmp.filePath("scan.png");
+    previewtest::photoPixels(1500, 1000).pngsave(selected.toUtf8().constData());
+    w->WatermarkTXT()->setText(QStringLiteral("Hello"));
+    w->encodeaddWatermarkDate()->setValue(true);
+    hudtest::press(w->HUDButton4(), QPointF(50, 9));
+    hudtest::release(w->HUDButton4(), QPointF(50, 9));
+    settle(p);
+    ok &= shoot(dir, "preview-date-fallback.png", w, p);
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "widgets/AppIcon.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -10,7 +11,9 @@
 
 namespace {
 QPointer<AboutWindow> gAbout;
-}
+// What a title bar takes beside the title: the window's icon and three buttons, with their gaps.
+constexpr int kTitleBarRoom = 160;
+} // namespace
 
 AboutWindow* AboutWindow::instance() {
     if (!gAbout) gAbout = new AboutWindow;
@@ -51,6 +54,11 @@ AboutWindow::AboutWindow() {
     layout->addWidget(credits_);
     layout->addSpacing(8);
     layout->addWidget(buttons);
+    // As wide as its title needs in a window manager's title bar, which cuts a longer one ("About…
+    // ntrell"): the title in a bold face of the program's font, and the bar's icon and buttons.
+    QFont title = font();
+    title.setBold(true);
+    layout->addStrut(QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleBarRoom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

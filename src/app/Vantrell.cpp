@@ -6,7 +6,6 @@
 #include "core/GlobalProperties.h"
 #include "platform/MessageBox.h"
 
-
 #include <exception>
 
 namespace {
@@ -26,12 +25,13 @@ void reportException(const QString& what) {
     gReportingException = false;
 }
 
-
 } // namespace
 
 Vantrell::Vantrell(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Vantrell"));
-    setApplicationDisplayName(QStringLiteral("Vantrell"));
+    // No display name is set: Qt would add it to every window's title ("Preview — Vantrell"),
+    // which the window manager then cuts on a narrow window. applicationDisplayName() still gives
+    // the application's name.
     setDesktopFileName(QStringLiteral("com.korvane.vantrell"));
 #ifdef VANTRELL_VERSION
     setApplicationVersion(QStringLiteral(VANTRELL_VERSION));

@@ -14,10 +14,14 @@
 #include "widgets/HUDCheckbox.h"
 #include "widgets/HUDPopupMenu.h"
 #include "widgets/HUDTextField.h"
+#include "widgets/WindowFrame.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 using namespace editors;
 
@@ -28,9 +32,6 @@ QPointer<CropWindow>& current() {
     return w;
 }
 
-// The label strip above the canvas: the canvas is the window less these 50 pixels, both where the
-// fields are turned into the rectangle and where it is painted and written back.
-constexpr int kStrip = kHeightAllowance;
 constexpr int kHandle = 10;
 
 std::array<HUDTextField*, 4> cropFields(SettingsWindow& s) {
@@ -60,6 +61,8 @@ CropWindow::CropWindow() {
     CreateControls();
     job_ = new EditorPictureJob(this);
     connect(job_, &EditorPictureJob::finished, this, &CropWindow::pictureLoaded);
+    // Placed before the window manager framed it: its real frame may need less room, or more.
+    windowframe::onFramed(*this, [this] { keepOnScreen(*this, pictureAspectRatio, strip()); });
     follower_ = new SettingsFollower(this, [this] { settingsChanged(); });
 }
 
@@ -72,7 +75,7 @@ CropWindow::~CropWindow() {
 }
 
 void CropWindow::Layout() {
-    // Placed when shown (showEvent): centred on the screen unless the settings window is shown.
+    // Placed when shown (setVisible): centred on the screen unless the settings window is shown.
     setUpPanel(*this, Translations::_Crop(), QSize(556, 320));
 }
 
@@ -87,7 +90,7 @@ void CropWindow::CreateControls() {
 
     const char* names[4] = {"Label6", "Label7", "Label8", "Label9"};
     const char* texts[4] = {"Real posX:", "Real posY:", "Real Width:", "Real Height:"};
-    const QRect places[4] = {{20, 2, 123, 21}, {20, 25, 123, 21}, {170, 2, 140, 21}, {170, 25, 140, 21}};
+    int labelWidth = 0;
     for (int i = 0; i < 4; ++i) {
         auto* l = new QLabel(QString::fromLatin1(texts[i]), this);
         l->setObjectName(QString::fromLatin1(names[i]));
@@ -96,17 +99,36 @@ void CropWindow::CreateControls() {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, Qt::white);
         l->setPalette(p);
-        l->setGeometry(places[i]);
         labels_[i] = l;
+        // Room for the widest a label gets: its designer text, or a size of five digits.
+        const QFontMetrics m(l->font());
+        for (const char* text : {texts[i], "Pos X: -00000", "Pos Y: -00000", "Width: 00000", "Height: 00000"})
+            labelWidth = std::max(labelWidth, m.horizontalAdvance(QString::fromLatin1(text)) + 2);
     }
 
     keepRatio_ = new HUDCheckbox(this);
     keepRatio_->setObjectName(QStringLiteral("RecKeepAspectRatio"));
     keepRatio_->setCaption(Translations::_KeepAspectRatio());
     keepRatio_->setValue(false);
-    keepRatio_->setGeometry(352, 5, 184, 24);
+    // The box draws its caption from x 20 and condenses it beyond its width less 57.
+    stripSizes_ = {labelWidth,
+                   QFontMetrics(keepRatio_->font()).horizontalAdvance(keepRatio_->Caption()) + 57};
+    setMinimumWidth(cropStripMinimumWidth(stripSizes_));
+    layOutStrip();
     connect(keepRatio_, &HUDCheckbox::Action, this, &CropWindow::RecKeepAspectRatio_Action);
     keepRatio_->open();
+}
+
+Strip CropWindow::strip() const {
+    const CropStripSizes sizes = stripSizes_;
+    return {[sizes](int width) { return cropStrip(width, sizes).height; }, cropStripMinimumWidth(sizes)};
+}
+
+void CropWindow::layOutStrip() {
+    const CropStripLayout l = cropStrip(width(), stripSizes_);
+    for (int i = 0; i < 4; ++i)
+        labels_[i]->setGeometry(l.labels[i]);
+    keepRatio_->setGeometry(l.keepRatio);
 }
 
 void CropWindow::paintEvent(QPaintEvent*) {
@@ -189,13 +211,14 @@ void CropWindow::pictureLoaded(const EditorPicture& result) {
     // Sized for the new picture, 600 wide where the screen has room; the rectangle is placed
     // afterwards, not carried over.
     sizing_ = true;
-    const EditorRoom room = roomAround(*this, pictureAspectRatio, kStrip, 600);
+    const EditorRoom room = roomAround(*this, pictureAspectRatio, strip(), 600);
     if (!placed_) {
         setGeometry(placeEditor(room));
         placed_ = true;
     } else {
-        const int w = widthWithin(600, pictureAspectRatio, kStrip, clientRoom(room));
-        resize(w, editorHeight(w, pictureAspectRatio, kStrip));
+        resize(clientSizeAt(widthWithin(600, pictureAspectRatio, strip(), clientRoom(room)),
+                            pictureAspectRatio, strip()));
+        keepOnScreen(*this, pictureAspectRatio, strip());
     }
     Event_Resizing();
     sizing_ = false;
@@ -225,9 +248,10 @@ void CropWindow::pictureLoaded(const EditorPicture& result) {
     Q_EMIT ready();
 }
 
-void CropWindow::showEvent(QShowEvent*) {
-    if (placed_ || height() <= kStrip) return;
-    setGeometry(firstPlacement(*this, pictureAspectRatio, kStrip));
+void CropWindow::setVisible(bool visible) {
+    if (visible && !isVisible() && !placed_ && height() > strip().at(width()))
+        setGeometry(firstPlacement(*this, pictureAspectRatio, strip()));
+    QWidget::setVisible(visible);
 }
 
 void CropWindow::resizeEvent(QResizeEvent*) {
@@ -235,11 +259,13 @@ void CropWindow::resizeEvent(QResizeEvent*) {
 }
 
 void CropWindow::Event_Resizing() {
-    canvas_->setGeometry(0, kStrip, width(), std::max(0, height() - kStrip));
+    layOutStrip();
+    const int top = strip().at(width());
+    canvas_->setGeometry(0, top, width(), std::max(0, height() - top));
     scaled_ = QPixmap();
     if (!(pictureAspectRatio > 0)) return;
     // As wide as the user asks while the height the ratio gives still fits the screen.
-    const QSize kept = keptProportions(*this, pictureAspectRatio, kStrip);
+    const QSize kept = keptProportions(*this, pictureAspectRatio, strip());
     if (kept != size()) {
         resize(kept); // comes back here with the size the picture asks for
         return;

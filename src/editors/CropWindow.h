@@ -7,9 +7,11 @@
 // reads back as that rectangle. The rectangle lives in canvas pixels in GlobalProperties::croprecX,
 // croprecY, croprecwidth and croprecheight, which outlive the window.
 //
-// The canvas keeps the picture's proportions and the window fits the screen's available area;
-// at its first picture it opens clear of the settings window and, where the screen has room, of
-// the live preview. Each drag step asks the preview for a pass.
+// The canvas keeps the picture's proportions under the strip of labels and check box, and the
+// window's frame fits the screen's available area; at its first picture it opens clear of the
+// settings window and, where the screen has room, of the live preview. The strip closes up on a
+// narrow window and grows a row where its controls would not show whole (CropStrip.h); the window
+// is never narrower than they need. Each drag step asks the preview for a pass.
 //
 // The picture is decoded and reduced off the GUI thread (EditorPictureJob); InitialiseCropping
 // shows the window at once and sets it up when the picture arrives (ready()). A picture that cannot
@@ -22,7 +24,9 @@
 // One instance at a time: instance() makes it, shown; closing it destroys it. GUI thread only.
 
 #include "editors/CropGeometry.h"
+#include "editors/CropStrip.h"
 #include "editors/EditorPictureJob.h"
+#include "editors/EditorPlacement.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -75,6 +79,8 @@ public:
     // The rectangle, the canvas and the picture's size as the editor maps them now.
     editors::CropRect rectangle() const;
     editors::EditorGeometry geometry() const;
+    // The strip above the canvas at each width of the window.
+    editors::Strip strip() const;
 
     // What the current press grabbed (cropmove, croprecDrag, croprecscaleTL ... and its memory).
     editors::CropPress press;
@@ -83,6 +89,11 @@ public:
     QSize pictureSize; // the engine's picture it shows, at full size: upright, turned and mirrored
     int cropDPI = 0;   // the DPI the inch, mm and cm values stand for
 
+    // Before it is first shown: placed clear of the settings window at its present size, so that
+    // it never shows over it while its picture loads. (A move while it is being mapped may reach
+    // the window manager too late, which then places it itself.)
+    void setVisible(bool visible) override;
+
 Q_SIGNALS:
     // The picture of the last InitialiseCropping is shown and the rectangle placed.
     void ready();
@@ -90,9 +101,6 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Before it is mapped: placed clear of the settings window at its present size, so that it
-    // never shows over it while its picture loads.
-    void showEvent(QShowEvent* event) override;
 
 private:
     CropWindow();
@@ -110,12 +118,15 @@ private:
     // The rectangle in picture pixels; the kept canvas rectangle follows it.
     void setPictureRect(const QRect& px);
     void storeRectangle(const editors::CropRect& r);
+    // The labels and the box where the strip puts them at the window's width.
+    void layOutStrip();
     // The labels and, in resize mode Crop, the crop fields from the rectangle as it is now.
     void writeBack();
 
     Canvas* canvas_ = nullptr;
     QLabel* labels_[4] = {};
     HUDCheckbox* keepRatio_ = nullptr;
+    editors::CropStripSizes stripSizes_;
     editors::EditorPictureJob* job_ = nullptr;
     editors::SettingsFollower* follower_ = nullptr;
     engine::EngineSettings requested_; // the settings of the last picture asked for

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
+#include "widgets/WindowFrame.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -37,17 +38,7 @@ const QPixmap& stretched(QPixmap& cache, const QImage& picture, QSize canvas) {
     return cache;
 }
 
-namespace {
-
-QMargins frameMargins(const QWidget& w) {
-    const QRect frame = w.frameGeometry(), inner = w.geometry();
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom());
-}
-
-} // namespace
-
-EditorRoom roomAround(const QWidget& editor, double ratio, int strip, int preferredWidth) {
+EditorRoom roomAround(const QWidget& editor, double ratio, const Strip& strip, int preferredWidth) {
     EditorRoom room;
     room.ratio = ratio;
     room.strip = strip;
@@ -57,10 +48,11 @@ EditorRoom roomAround(const QWidget& editor, double ratio, int strip, int prefer
     const QScreen* screen = settingsShown ? settings->screen() : editor.screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
     room.area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    if (settingsShown) room.settings = settings->frameGeometry();
+    if (settingsShown) room.settings = windowframe::frame(*settings);
     room.preview = settings::previewFrame();
-    room.frame = frameMargins(editor);
-    if (room.frame.isNull() && settingsShown) room.frame = frameMargins(*settings);
+    // Not framed yet (it is placed before it is mapped): the frame the window manager gives the
+    // program's other windows.
+    room.frame = windowframe::expected(editor);
     return room;
 }
 
@@ -69,15 +61,34 @@ QSize clientRoom(const EditorRoom& room) {
            QSize(room.frame.left() + room.frame.right(), room.frame.top() + room.frame.bottom());
 }
 
-QRect firstPlacement(const QWidget& editor, double ratio, int strip) {
-    if (!(ratio > 0)) ratio = double(editor.width()) / (editor.height() - strip);
+QRect firstPlacement(const QWidget& editor, double ratio, const Strip& strip) {
+    if (!(ratio > 0))
+        ratio = double(editor.width()) / std::max(1, editor.height() - strip.at(editor.width()));
     return placeEditor(roomAround(editor, ratio, strip, editor.width()));
 }
 
-QSize keptProportions(const QWidget& editor, double ratio, int strip) {
+QSize keptProportions(const QWidget& editor, double ratio, const Strip& strip) {
     const int w = widthWithin(editor.width(), ratio, strip,
                               clientRoom(roomAround(editor, ratio, strip, editor.width())));
-    return QSize(w, editorHeight(w, ratio, strip));
+    return clientSizeAt(w, ratio, strip);
+}
+
+bool keepOnScreen(QWidget& editor, double ratio, const Strip& strip) {
+    EditorRoom room = roomAround(editor, ratio, strip, editor.width());
+    // Placed by its client rectangle: before it is framed its position is the client's.
+    const QPoint inset(room.frame.left(), room.frame.top());
+    // The screen it is on now, which the user may have chosen.
+    room.area = windowframe::availableArea(
+        QRect(editor.geometry().topLeft() - inset, editor.size().grownBy(room.frame)));
+    if (room.area.isEmpty()) return false;
+    const QSize size =
+        ratio > 0 ? clientSizeAt(widthWithin(editor.width(), ratio, strip, clientRoom(room)), ratio, strip)
+                  : editor.size().boundedTo(clientRoom(room)).expandedTo(editor.minimumSize());
+    const QRect frame(editor.geometry().topLeft() - inset, size.grownBy(room.frame));
+    const QRect client(windowframe::movedInside(frame, room.area) + inset, size);
+    if (client == editor.geometry()) return false;
+    editor.setGeometry(client);
+    return true;
 }
 
 void reportPicture(const QString& path, const QString& purpose, const QString& error) {

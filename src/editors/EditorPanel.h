@@ -25,16 +25,20 @@ const QPixmap& stretched(QPixmap& cache, const QImage& picture, QSize canvas);
 // The screen's free area around `editor` as the windows stand now: the available area of the
 // settings window's screen (else the editor's), the frames of the settings window and the live
 // preview while they are shown, and the window manager's frame (the editor's own once it has
-// one, else the settings window's).
-EditorRoom roomAround(const QWidget& editor, double ratio, int strip, int preferredWidth);
+// one, else that of the program's other framed windows).
+EditorRoom roomAround(const QWidget& editor, double ratio, const Strip& strip, int preferredWidth);
 // The client size the screen leaves the editor (its available area less the frame).
 QSize clientRoom(const EditorRoom& room);
 
-// Where an editor with a canvas of `ratio` under a strip of `strip` pixels first opens.
-QRect firstPlacement(const QWidget& editor, double ratio, int strip);
+// Where an editor with a canvas of `ratio` under `strip` first opens.
+QRect firstPlacement(const QWidget& editor, double ratio, const Strip& strip);
 // The size the editor keeps: as wide as the user asks while the height the ratio gives still
 // fits the screen.
-QSize keptProportions(const QWidget& editor, double ratio, int strip);
+QSize keptProportions(const QWidget& editor, double ratio, const Strip& strip);
+// The editor's frame kept inside the available area of its screen: narrower, the canvas in
+// proportion, where it does not fit, then moved onto the area. For each resize the editor makes
+// and once the window manager has framed it; true when it changed the editor's geometry.
+bool keepOnScreen(QWidget& editor, double ratio, const Strip& strip);
 
 // Tells the user that the picture at path cannot be shown for `purpose` ("cropping") and why.
 void reportPicture(const QString& path, const QString& purpose, const QString& error);

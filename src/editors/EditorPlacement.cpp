@@ -13,9 +13,6 @@ namespace editors {
 namespace {
 
 constexpr int kMinimumCanvas = 64;
-// Narrower than this, an editor beside the settings window is too small to aim with: it then
-// takes the whole area and covers the settings window as little as it can.
-constexpr int kUsefulCanvas = 320;
 // Between the editor and a window it keeps off: their frames do not touch.
 constexpr int kGap = 8;
 
@@ -53,25 +50,35 @@ struct Choice {
     QSize client;
 };
 
+int narrowest(const Strip& strip) {
+    return std::max(kMinimumCanvas, strip.minimumWidth);
+}
+
 } // namespace
 
-QSize fittedClientSize(double ratio, int strip, int preferredWidth, QSize room) {
+QSize clientSizeAt(int width, double ratio, const Strip& strip) {
+    return QSize(width, editorHeight(width, ratio, strip.at(width)));
+}
+
+QSize fittedClientSize(double ratio, const Strip& strip, int preferredWidth, QSize room) {
     if (!(ratio > 0) || room.isEmpty()) return {};
     const int w = widthWithin(std::min(preferredWidth, room.width()), ratio, strip, room);
-    if (w < kMinimumCanvas) return {};
-    const QSize client(w, editorHeight(w, ratio, strip));
-    if (client.height() > room.height() || client.height() - strip < 1) return {};
+    if (w < narrowest(strip) || w > room.width()) return {};
+    const QSize client = clientSizeAt(w, ratio, strip);
+    if (client.height() > room.height() || client.height() - strip.at(w) < 1) return {};
     return client;
 }
 
-int widthWithin(int width, double ratio, int strip, QSize room) {
+int widthWithin(int width, double ratio, const Strip& strip, QSize room) {
     if (!(ratio > 0) || room.isEmpty()) return width;
+    const int least = narrowest(strip);
     int w = std::min(width, room.width());
-    // The height the ratio allows, then a pixel less while the rounding still overshoots.
-    w = std::min<double>(w, std::floor((room.height() - strip) * ratio));
-    while (w > kMinimumCanvas && editorHeight(w, ratio, strip) > room.height())
+    // The height the ratio allows (a narrower window has at least this strip), then a pixel less
+    // while the rounding or a higher strip still overshoots.
+    w = std::min<double>(w, std::floor((room.height() - strip.at(w)) * ratio));
+    while (w > least && clientSizeAt(w, ratio, strip).height() > room.height())
         --w;
-    return std::max(w, std::min(width, kMinimumCanvas));
+    return std::max(w, std::min(width, least));
 }
 
 QRect placeEditor(const EditorRoom& room) {
@@ -97,7 +104,11 @@ QRect placeEditor(const EditorRoom& room) {
     if (!chosen) {
         QSize client =
             fittedClientSize(room.ratio, room.strip, room.preferredWidth, room.area.size() - margins);
-        if (!client.isValid()) client = QSize(kMinimumCanvas, kMinimumCanvas + room.strip);
+        // Not even the narrowest editor fits: that one, its canvas still in proportion.
+        if (!client.isValid() && room.ratio > 0)
+            client = clientSizeAt(narrowest(room.strip), room.ratio, room.strip);
+        if (!client.isValid())
+            client = QSize(narrowest(room.strip), kMinimumCanvas + room.strip.at(kMinimumCanvas));
         const QSize frame = client + margins;
         QPoint at = room.area.center() - QPoint(frame.width() / 2, frame.height() / 2);
         if (!room.settings.isNull()) {

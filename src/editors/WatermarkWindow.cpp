@@ -9,6 +9,7 @@
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
 #include "widgets/HUDTextField.h"
+#include "widgets/WindowFrame.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -39,6 +40,8 @@ WatermarkWindow::WatermarkWindow() {
     CreateControls();
     job_ = new EditorPictureJob(this);
     connect(job_, &EditorPictureJob::finished, this, &WatermarkWindow::rebuilt);
+    // Placed before the window manager framed it: its real frame may need less room, or more.
+    windowframe::onFramed(*this, [this] { keepOnScreen(*this, pictureAspectRatio, Strip::none()); });
     follower_ = new SettingsFollower(this, [this] { settingsChanged(); });
 }
 
@@ -127,13 +130,14 @@ void WatermarkWindow::rebuilt(const EditorPicture& result) {
 
     // The canvas keeps the picture's proportions and fits the screen; placed once, when first shown.
     sizing_ = true;
-    const EditorRoom room = roomAround(*this, pictureAspectRatio, 0, placed_ ? width() : 628);
+    const EditorRoom room = roomAround(*this, pictureAspectRatio, Strip::none(), placed_ ? width() : 628);
     if (!placed_ && isVisible()) {
         setGeometry(placeEditor(room));
         placed_ = true;
     } else {
-        const int w = widthWithin(width(), pictureAspectRatio, 0, clientRoom(room));
-        resize(w, editorHeight(w, pictureAspectRatio, 0));
+        resize(clientSizeAt(widthWithin(width(), pictureAspectRatio, Strip::none(), clientRoom(room)),
+                            pictureAspectRatio, Strip::none()));
+        if (isVisible()) keepOnScreen(*this, pictureAspectRatio, Strip::none());
     }
     Event_Resizing();
     sizing_ = false;
@@ -159,9 +163,10 @@ void WatermarkWindow::place() {
     logoPosY = canvasEdge(pictureTop_, g.canvas.height(), shown.height(), g.picture.height(), own.height());
 }
 
-void WatermarkWindow::showEvent(QShowEvent*) {
-    if (placed_ || height() <= 0) return;
-    setGeometry(firstPlacement(*this, pictureAspectRatio, 0));
+void WatermarkWindow::setVisible(bool visible) {
+    if (visible && !isVisible() && !placed_ && height() > 0)
+        setGeometry(firstPlacement(*this, pictureAspectRatio, Strip::none()));
+    QWidget::setVisible(visible);
 }
 
 void WatermarkWindow::resizeEvent(QResizeEvent*) {
@@ -172,7 +177,7 @@ void WatermarkWindow::Event_Resizing() {
     canvas_->setGeometry(rect());
     scaled_ = QPixmap();
     if (!(pictureAspectRatio > 0)) return;
-    const QSize kept = keptProportions(*this, pictureAspectRatio, 0);
+    const QSize kept = keptProportions(*this, pictureAspectRatio, Strip::none());
     if (kept != size()) {
         resize(kept);
         return;

@@ -76,15 +76,17 @@ public:
     QImage PositionBackgroundPic; // the shown picture, reduced; null until loaded
     double pictureAspectRatio = 0;
 
+    // Before it is first shown: placed clear of the settings window at its present size, so that
+    // it never shows over it while its picture loads. (A move while it is being mapped may reach
+    // the window manager too late, which then places it itself.)
+    void setVisible(bool visible) override;
+
 Q_SIGNALS:
     void ready();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Before it is mapped: placed clear of the settings window at its present size, so that it
-    // never shows over it while its picture loads.
-    void showEvent(QShowEvent* event) override;
 
 private:
     WatermarkWindow();

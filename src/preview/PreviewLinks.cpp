@@ -2,6 +2,7 @@
 
 #include "preview/PreviewWindow.h"
 #include "settings/SettingsHooks.h"
+#include "widgets/WindowFrame.h"
 
 namespace preview {
 
@@ -15,7 +16,7 @@ void installLinks() {
     h.openPreview = [] { PreviewWindow::instance()->open(); };
     h.previewFrame = [] {
         const PreviewWindow* w = PreviewWindow::existing();
-        return w && w->isVisible() ? w->frameGeometry() : QRect();
+        return w && w->isVisible() ? windowframe::expectedFrame(*w) : QRect();
     };
     h.updatePreview = [] {
         if (PreviewWindow* w = PreviewWindow::existing()) w->Update();

@@ -13,6 +13,7 @@
 #include "settings/SettingsWindow.h"
 #include "widgets/HUDStyle.h"
 #include "widgets/SingleWindow.h"
+#include "widgets/WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -113,6 +114,7 @@ PreviewWindow::PreviewWindow() : QWidget(nullptr) {
     out_->setGeometry(rect());
     scheduler_ = new preview::PreviewScheduler(this);
     connect(scheduler_, &preview::PreviewScheduler::rendered, this, &PreviewWindow::showPicture);
+    windowframe::onFramed(*this, [this] { fitFrame(); });
 }
 
 PreviewWindow::~PreviewWindow() {
@@ -257,11 +259,13 @@ QRect PreviewWindow::freeArea(QSize frame) const {
     const SettingsWindow* settings = SettingsWindow::existing();
     const QRect screen = screenArea();
     if (!settings || !settings->isVisible()) return screen;
-    return preview::freeSide(settings->frameGeometry(), frame, screen);
+    return preview::freeSide(windowframe::frame(*settings), frame, screen);
 }
 
 QSize PreviewWindow::frameExtra() const {
-    return isVisible() ? (frameGeometry().size() - size()).expandedTo(QSize(0, 0)) : QSize(0, 0);
+    // Before the window manager has framed it, the frame it gives the program's other windows.
+    const QMargins m = windowframe::expected(*this);
+    return QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 void PreviewWindow::sizeToPicture(QSize picture) {
@@ -273,18 +277,32 @@ void PreviewWindow::sizeToPicture(QSize picture) {
 
 void PreviewWindow::placeBesideSettings() {
     const SettingsWindow* settings = SettingsWindow::existing();
-    if (!settings || !settings->isVisible()) return;
-    const QSize frame = frameGeometry().size().expandedTo(size());
-    move(preview::placeBeside(settings->frameGeometry(), frame, screenArea()));
+    if (settings && settings->isVisible())
+        move(preview::placeBeside(windowframe::frame(*settings), size() + frameExtra(), screenArea()));
+    windowframe::keepInside(*this);
 }
 
 void PreviewWindow::keepBesideSettings() {
     // A window that grew with its picture over the settings window or off the screen goes back
-    // beside it; one the user moved elsewhere stays.
+    // beside it; one the user moved elsewhere stays, its frame on the screen.
     const SettingsWindow* settings = SettingsWindow::existing();
-    if (!settings || !settings->isVisible()) return;
-    if (frameGeometry().intersects(settings->frameGeometry()) || !screenArea().contains(frameGeometry()))
+    const QRect frame = windowframe::expectedFrame(*this);
+    if (settings && settings->isVisible() &&
+        (frame.intersects(windowframe::frame(*settings)) || !screenArea().contains(frame)))
         placeBesideSettings();
+    else
+        windowframe::keepInside(*this);
+}
+
+void PreviewWindow::fitFrame() {
+    // Sized and placed with the frame the program's other windows have: its own may be larger.
+    if (!userSized_ && shownSize_.isValid()) {
+        const QSize before = size();
+        sizeToPicture(shownSize_);
+        // Less room than the picture was rendered for: again for the window as it now is.
+        if (size() != before) Update();
+    }
+    keepBesideSettings();
 }
 
 bool PreviewWindow::Event_CancelClose(bool appQuitting) {

@@ -10,8 +10,10 @@
 // the picture goes.
 //
 // Placement: floating over the main window (transient for it), beside the settings window in
-// the free side of its screen, sized to fit there; it follows the picture's size until the user
-// sizes it, and the picture is then rendered for the canvas.
+// the free side of its screen, sized to fit there with its frame; it follows the picture's size
+// until the user sizes it, and the picture is then rendered for the canvas. After every resize it
+// makes and once the window manager has framed it, its frame lies inside the screen's available
+// area.
 //
 // GUI thread only. Loading and every pass run off the GUI thread: open(), initialise() and
 // Update() return at once; pictureShown() follows when the newest picture (or the reason there is
@@ -103,6 +105,8 @@ private:
     void sizeToPicture(QSize picture);
     void placeBesideSettings();
     void keepBesideSettings();
+    // Once the window manager has framed it: its frame inside the screen's available area.
+    void fitFrame();
     // The settings window's screen's free area, and its free side beside the settings window
     // for a frame of that size; the window's frame less its inside.
     QRect screenArea() const;

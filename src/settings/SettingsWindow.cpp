@@ -26,6 +26,7 @@
 #include "widgets/HUDTextField.h"
 #include "widgets/HistogramControl.h"
 #include "widgets/SingleWindow.h"
+#include "widgets/WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -95,6 +96,16 @@ void SettingsWindow::Layout() {
     setFixedSize(400, 548);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setVisible(false);
+    // Only now is the title bar's height known: a window whose title bar or bottom lies off the
+    // available area moves onto it (never smaller), so every control can be reached.
+    windowframe::onFramed(*this, [this] { windowframe::keepInside(*this); });
+}
+
+void SettingsWindow::setVisible(bool visible) {
+    // Before it is shown, with the frame the program's other windows have: a move while it is
+    // being mapped may reach the window manager too late, which then places it itself.
+    if (visible && !isVisible()) windowframe::keepInside(*this);
+    QWidget::setVisible(visible);
 }
 
 void SettingsWindow::paintEvent(QPaintEvent*) {

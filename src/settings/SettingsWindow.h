@@ -92,6 +92,10 @@ public:
     bool Event_CancelClose(bool appQuitting);
     // The pointer entered the window: brings it to the front.
     void Event_MouseEnter();
+
+    // Shown where the main window's rule (or the user) put it, moved onto its screen when that
+    // leaves part of it off the available area; again once the window manager has framed it.
+    void setVisible(bool visible) override;
     // After every control has opened: each page's opened().
     void Event_Open();
 

@@ -88,12 +88,13 @@ void TestEditorPlacement::editorsKeepOffTheSettingsWindow() {
         settings::hooks().previewVisible = [] { return true; };
         settings::hooks().previewFrame = [previewFrame] { return previewFrame; };
     }
-    // Room beside both for a useful editor (320 wide and its frame): it must keep off the preview.
+    // Room beside both for a useful editor (its canvas and frame): it must keep off the preview.
     const QRect both = settingsFrame.united(previewFrame.isNull() ? settingsFrame : previewFrame);
-    const bool roomBesideBoth = std::max(both.left() - area.left(), area.right() - both.right()) >= 340;
+    const bool roomBesideBoth =
+        std::max(both.left() - area.left(), area.right() - both.right()) >= editors::kUsefulCanvas + 20;
     const double ratio = portrait ? 0.6 : 1.5;
 
-    auto check = [&](QWidget* editor, int strip, const char* what) {
+    auto check = [&](QWidget* editor, const editors::Strip& strip, const char* what) {
         const QRect frame = editor->frameGeometry();
         const QString where = QStringLiteral("%1 at %2, settings %3, preview %4, area %5")
                                   .arg(QString::fromLatin1(what), rectText(frame), rectText(settingsFrame),
@@ -103,8 +104,8 @@ void TestEditorPlacement::editorsKeepOffTheSettingsWindow() {
         QVERIFY2(!frame.intersects(settingsFrame), qPrintable(where));
         if (preview && roomBesideBoth) QVERIFY2(!frame.intersects(previewFrame), qPrintable(where));
         // The canvas keeps the picture's proportions.
-        QCOMPARE(editor->height(), editors::editorHeight(editor->width(), ratio, strip));
-        QVERIFY2(editor->width() >= 320, qPrintable(where));
+        QCOMPARE(editor->height(), editors::editorHeight(editor->width(), ratio, strip.at(editor->width())));
+        QVERIFY2(editor->width() >= editors::kUsefulCanvas, qPrintable(where));
     };
 
     w->encodeResolution()->setListIndex(2);
@@ -113,13 +114,13 @@ void TestEditorPlacement::editorsKeepOffTheSettingsWindow() {
     w->encodeCropHeight()->setText("50");
     CropWindow* c = openCropEditor(w);
     QVERIFY(c);
-    check(c, editors::kHeightAllowance, "crop editor");
+    check(c, c->strip(), "crop editor");
     delete c;
 
     w->encodeTextWatermark()->setValue(true);
     WatermarkWindow* e = openWatermarkEditor(w);
     QVERIFY(e);
-    check(e, 0, "watermark-position editor");
+    check(e, editors::Strip::none(), "watermark-position editor");
 }
 
 // Each screen size in a process of its own: the offscreen platform takes its screens from a

@@ -54,7 +54,7 @@ private Q_SLOTS:
         // 600 wide where the screen has room; here as high as the screen leaves, the canvas 2:3.
         const QRect area = c->screen()->availableGeometry();
         QVERIFY(area.contains(c->frameGeometry()));
-        QCOMPARE(c->height(), editors::editorHeight(c->width(), 600.0 / 900.0));
+        QCOMPARE(c->height(), editors::editorHeight(c->width(), 600.0 / 900.0, c->strip().at(c->width())));
         delete c;
 
         s->encodeTextWatermark()->setValue(true);

@@ -8,6 +8,7 @@
 //                          [--dir FOLDER] [--shot FILE]
 // FOLDER keeps the generated photos between runs; FILE gets a picture of the screen at the end
 // of the last round (the report up, the sheet gone).
+#include "EventLoopWait.h"
 #include "app/BatchEnd.h"
 #include "app/MainWindow.h"
 #include "app/NSToolbarMain.h"
@@ -45,20 +46,10 @@
 
 namespace {
 
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
+using eventwait::settle;
+// Every 2 ms: the times from Stop to the sheet's end are what this measures.
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        settle(2);
-    }
-    return true;
+    return eventwait::waitFor(done, timeoutMs, 2);
 }
 
 int pdfPages(const QString& path) {

@@ -3,6 +3,7 @@
 // dropped folder was still being scanned (its files wait in the label until the batch ends).
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/batchshots/vantrell_batchshots docs [sheet]
 // "sheet" stops after the output sheet's pictures.
+#include "EventLoopWait.h"
 #include "app/DropScan.h"
 #include "app/MainWindow.h"
 #include "batch/GlobalFunctions.h"
@@ -35,9 +36,7 @@
 namespace {
 
 void settle(int ms = 300) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    eventwait::settle(ms);
 }
 
 // The screen over the window's frame (and whatever lies on it), else the widget alone.

@@ -6,6 +6,7 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/browsershots/vantrell_browsershots docs [COUNT
 //   [KEEP]]
 // KEEP: a folder where the generated photos are kept between runs.
+#include "EventLoopWait.h"
 #include "app/BatchEnd.h"
 #include "app/FileListModel.h"
 #include "app/MainWindow.h"
@@ -45,21 +46,8 @@
 
 namespace {
 
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        settle(10);
-    }
-    return true;
-}
+using eventwait::settle;
+using eventwait::waitFor;
 
 void shoot(QWidget* w, const QString& path) {
     settle(200);

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QtTest>
 
 class LocalHttpServer : public QObject {
 public:
@@ -154,3 +155,13 @@ private:
     QStringList requests_;
     int stalled_ = 0;
 };
+
+// The rows of a redirect-chain test: hops, over http and over https.
+inline void addRedirectChainRows() {
+    QTest::addColumn<bool>("https");
+    QTest::addColumn<int>("hops");
+    QTest::newRow("two redirects") << false << 2;
+    QTest::newRow("five redirects") << false << 5;
+    QTest::newRow("two redirects over https") << true << 2;
+    QTest::newRow("five redirects over https") << true << 5;
+}

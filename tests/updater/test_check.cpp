@@ -277,14 +277,7 @@ private Q_SLOTS:
         QCOMPARE(server_.requests().size(), asked);
     }
 
-    void redirectChains_data() {
-        QTest::addColumn<bool>("https");
-        QTest::addColumn<int>("hops");
-        QTest::newRow("two redirects") << false << 2;
-        QTest::newRow("five redirects") << false << 5;
-        QTest::newRow("two redirects over https") << true << 2;
-        QTest::newRow("five redirects over https") << true << 5;
-    }
+    void redirectChains_data() { addRedirectChainRows(); }
 
     void redirectChains() {
         // The feed a chain of redirects away: Qt follows it whole and hands out the last body only.

@@ -454,14 +454,7 @@ private Q_SLOTS:
         QCOMPARE(w->DisplayMode(), 3);
     }
 
-    void redirectChains_data() {
-        QTest::addColumn<bool>("https");
-        QTest::addColumn<int>("hops");
-        QTest::newRow("two redirects") << false << 2;
-        QTest::newRow("five redirects") << false << 5;
-        QTest::newRow("two redirects over https") << true << 2;
-        QTest::newRow("five redirects over https") << true << 5;
-    }
+    void redirectChains_data() { addRedirectChainRows(); }
 
     void redirectChains() {
         // Release notes and archive a chain of redirects away: shown, and downloaded whole (the

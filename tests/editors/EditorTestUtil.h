@@ -13,6 +13,7 @@
 #include "settings/SettingsTestUtil.h"
 #include "settings/SettingsWindow.h"
 #include "widgets/HUDButton.h"
+#include "widgets/HUDTextField.h"
 
 #include <QProcess>
 #include <QTest>
@@ -70,6 +71,19 @@ inline SettingsWindow* freshSettings(const QString& selected) {
     settings::hooks().hasSelection = [] { return true; };
     settings::hooks().firstSelectedImagePath = [selected] { return selected; };
     return w;
+}
+
+// The crop fields of the Image page, as typed: X, Y, width, height.
+inline QStringList cropFields(SettingsWindow* w) {
+    return {w->encodeCropPosX()->text(), w->encodeCropPosY()->text(), w->encodeCropWidth()->text(),
+            w->encodeCropHeight()->text()};
+}
+
+inline void setCropFields(SettingsWindow* w, const QStringList& f) {
+    w->encodeCropPosX()->setText(f[0]);
+    w->encodeCropPosY()->setText(f[1]);
+    w->encodeCropWidth()->setText(f[2]);
+    w->encodeCropHeight()->setText(f[3]);
 }
 
 inline void click(QWidget* w, QPoint at = {10, 8}) {

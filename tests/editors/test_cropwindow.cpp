@@ -37,18 +37,6 @@ CropRect globals() {
             GlobalProperties::croprecheight};
 }
 
-QStringList cropFields(SettingsWindow* w) {
-    return {w->encodeCropPosX()->text(), w->encodeCropPosY()->text(), w->encodeCropWidth()->text(),
-            w->encodeCropHeight()->text()};
-}
-
-void setCropFields(SettingsWindow* w, const QStringList& f) {
-    w->encodeCropPosX()->setText(f[0]);
-    w->encodeCropPosY()->setText(f[1]);
-    w->encodeCropWidth()->setText(f[2]);
-    w->encodeCropHeight()->setText(f[3]);
-}
-
 QStringList labels(CropWindow* c) {
     return {c->Label6()->text(), c->Label7()->text(), c->Label8()->text(), c->Label9()->text()};
 }

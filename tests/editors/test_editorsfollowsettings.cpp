@@ -51,18 +51,6 @@ void mirrorDown(SettingsWindow* w) {
     w->encodeVerticalMirror()->setValue(true);
 }
 
-QStringList cropFields(SettingsWindow* w) {
-    return {w->encodeCropPosX()->text(), w->encodeCropPosY()->text(), w->encodeCropWidth()->text(),
-            w->encodeCropHeight()->text()};
-}
-
-void setCropFields(SettingsWindow* w, const QStringList& f) {
-    w->encodeCropPosX()->setText(f[0]);
-    w->encodeCropPosY()->setText(f[1]);
-    w->encodeCropWidth()->setText(f[2]);
-    w->encodeCropHeight()->setText(f[3]);
-}
-
 QStringList positionFields(SettingsWindow* w) {
     return {w->WatermarkPosLeft()->text(), w->WatermarkPosTop()->text()};
 }

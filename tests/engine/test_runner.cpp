@@ -43,6 +43,18 @@ Run runRunner(const QStringList& args, const QString& home = {}, const QStringLi
     return r;
 }
 
+// photo converted alone to PNG into dir with the given settings; its output, or no image.
+vips::VImage convertToPng(const QString& photo, const QString& dir, const QStringList& sets) {
+    QStringList args{"--set", "encodeFormat=2"};
+    for (const QString& s : sets)
+        args << "--set" << s;
+    QDir().mkpath(dir);
+    const Run r = runRunner(args << "--out" << dir << photo);
+    if (r.lines.isEmpty() || r.lines.last() != "converted 1, failed 0") return vips::VImage();
+    const QString png = QDir(dir).filePath(QFileInfo(photo).completeBaseName() + ".png");
+    return vips::VImage::new_from_file(png.toUtf8().constData());
+}
+
 QString exiv2(const QStringList& args) {
     QProcess p;
     p.start("exiv2", args);
@@ -164,15 +176,8 @@ private Q_SLOTS:
             .bandjoin(90)
             .cast(VIPS_FORMAT_UCHAR)
             .jpegsave(photo.toUtf8().constData(), vips::VImage::option()->set("Q", 92));
-        auto convert = [&](const QString& name, QStringList sets) {
-            QStringList args{"--set", "encodeFormat=2"};
-            for (const QString& s : sets)
-                args << "--set" << s;
-            const QString dir = out.filePath(name);
-            QDir().mkpath(dir);
-            const Run r = runRunner(args << "--out" << dir << photo);
-            if (r.lines.isEmpty() || r.lines.last() != "converted 1, failed 0") return vips::VImage();
-            return vips::VImage::new_from_file(QDir(dir).filePath("IMG_2231.png").toUtf8().constData());
+        auto convert = [&](const QString& name, const QStringList& sets) {
+            return convertToPng(photo, out.filePath(name), sets);
         };
         const vips::VImage plain = convert("plain", {});
         const vips::VImage stamped = convert("default", {"encodeTextWatermark=1"});
@@ -200,14 +205,7 @@ private Q_SLOTS:
             .cast(VIPS_FORMAT_UCHAR)
             .pngsave(mark.toUtf8().constData());
         auto convert = [&](const QString& name, const QStringList& sets) {
-            QStringList args{"--set", "encodeFormat=2"};
-            for (const QString& s : sets)
-                args << "--set" << s;
-            const QString dir = out.filePath(name);
-            QDir().mkpath(dir);
-            const Run r = runRunner(args << "--out" << dir << photo);
-            if (r.lines.isEmpty() || r.lines.last() != "converted 1, failed 0") return vips::VImage();
-            return vips::VImage::new_from_file(QDir(dir).filePath("scan.png").toUtf8().constData());
+            return convertToPng(photo, out.filePath(name), sets);
         };
         const QStringList hello{"encodeTextWatermark=1", "WatermarkTXT=Hello"};
         const QStringList picture{"encodeImageWatermark=1", "EncodeVideoWaterMarkFile=" + mark};

@@ -11,9 +11,14 @@
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
 #include "platform/MessageBox.h"
+#include "preview/PreviewScheduler.h"
+#include "preview/PreviewWindow.h"
 #include "settings/SettingsWindow.h"
+#include "settings/Canvas.h"
+#include "settings/TabBar.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 
@@ -44,6 +49,23 @@ inline MainWindow* freshWindow() {
     QFile::remove(batch::preferenceFilePath()); // closing a window writes them
     quitCodes().clear();
     return MainWindow::instance();
+}
+
+// A click on a tab of the settings window's tab bars, as the user makes it.
+inline void clickTab(TabBar* tabs, int n) {
+    QTest::mouseClick(tabs->tabCanvas(n), Qt::LeftButton, {}, QPoint(30, 20));
+}
+
+// Types text over what the field holds, as the user does: everything selected, then the keys.
+inline void type(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+// The preview has shown the newest settings and renders nothing more.
+inline bool previewSettled(PreviewWindow* p) {
+    return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount();
 }
 
 } // namespace apptest

@@ -42,6 +42,9 @@
 
 namespace {
 
+using apptest::clickTab;
+using apptest::type;
+
 // Clicks a popup and, once its menu is open, the row with this text.
 void choose(HUDPopupMenu* popup, const QString& row) {
     bool chosen = false;
@@ -58,16 +61,6 @@ void choose(HUDPopupMenu* popup, const QString& row) {
     });
     QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(10, popup->height() / 2));
     QVERIFY2(chosen, qPrintable(row));
-}
-
-void type(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-}
-
-void clickTab(TabBar* tabs, int n) {
-    QTest::mouseClick(tabs->tabCanvas(n), Qt::LeftButton, {}, QPoint(30, 20));
 }
 
 int header(const QString& path, const char* field) {
@@ -104,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(browser->model()->rowCount(), 8);
         // The browser itself has the keys (select all, delete, arrows, Quick Look) at once.
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(browser), testwaits::kWorkMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(browser),
+                                  testwaits::kWorkMs);
 
         // The settings window: PNG, Scale to a width of 320 pixels, a text watermark.
         NSToolbarMain* toolbar = w->MainToolbar();
@@ -179,7 +173,7 @@ private Q_SLOTS:
         for (int r = 0; r < model->rowCount(); ++r) {
             const bool bad = model->pathAt(r) == damaged;
             QTRY_COMPARE_WITH_TIMEOUT(model->data(model->index(r), FileListModel::SubtitleRole).toString(),
-                         bad ? QString() : ready, testwaits::kWorkMs);
+                                      bad ? QString() : ready, testwaits::kWorkMs);
         }
         QCOMPARE(fixtures::readBytes(damaged), damagedBytes);
 

@@ -46,19 +46,9 @@ using framedscreen::rectText;
 
 namespace {
 
-void clickTab(TabBar* tabs, int n) {
-    QTest::mouseClick(tabs->tabCanvas(n), Qt::LeftButton, {}, QPoint(30, 20));
-}
-
-void type(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-}
-
-bool previewSettled(PreviewWindow* p) {
-    return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount();
-}
+using apptest::clickTab;
+using apptest::previewSettled;
+using apptest::type;
 
 } // namespace
 

@@ -4,9 +4,9 @@
 // middle click, dropped. Pastes a field's mask refuses leave the field, and the batch, as they
 // were. Covered for a masked pixel width, a histogram level (taken only when the field commits)
 // and the free text of the watermark.
-#include "TestWaits.h"
 #include "AppTestUtil.h"
 #include "DropEvents.h"
+#include "TestWaits.h"
 
 #include "app/BatchEnd.h"
 #include "app/MyIKImageBrowserViewMBS.h"
@@ -37,14 +37,12 @@
 
 namespace {
 
+using apptest::clickTab;
+
 enum class Field { Width, Level, Text };
 enum class Entry { TypedReturn, TypedOtherWindow, Clipboard, MiddleClick, Drop };
 
 constexpr int kGrey = 100; // the source picture's every pixel
-
-void clickTab(TabBar* tabs, int n) {
-    QTest::mouseClick(tabs->tabCanvas(n), Qt::LeftButton, {}, QPoint(30, 20));
-}
 
 // Empties the field as the user does: everything selected, then Backspace.
 void clear(HUDTextField* f) {

@@ -7,6 +7,7 @@
 // NAME-crop-editor.png (Edit Cropping on the photo, the preview still open),
 // NAME-watermark-editor.png (Set Pos with a text watermark) and NAME-about.png (the About panel).
 // Prints each window's frame and the screen's available area.
+#include "app/AppTestUtil.h"
 #include "app/FramedScreen.h"
 #include "app/PhotoFixtures.h"
 
@@ -45,18 +46,12 @@
 
 namespace {
 
+using apptest::clickTab;
+using apptest::previewSettled;
+using apptest::type;
+
 bool waitFor(const std::function<bool()>& done) {
     return QTest::qWaitFor(done, 120000);
-}
-
-void clickTab(TabBar* tabs, int n) {
-    QTest::mouseClick(tabs->tabCanvas(n), Qt::LeftButton, {}, QPoint(30, 20));
-}
-
-void type(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
 }
 
 void report(const char* what, const QWidget* w) {
@@ -78,10 +73,6 @@ QString uprightPhoto(const QString& path, int w, int h, int index) {
     im.set("orientation", 6);
     im.jpegsave(path.toUtf8().constData(), vips::VImage::option()->set("Q", 85));
     return path;
-}
-
-bool previewSettled(PreviewWindow* p) {
-    return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount();
 }
 
 } // namespace

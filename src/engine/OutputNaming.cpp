@@ -22,12 +22,18 @@ struct FormatRow {
 
 // First match wins; the output extension is always spelled as here.
 const FormatRow kFormats[] = {
-    {".jpg", ".jpg", "public.jpeg"},       {".jpeg", ".jpeg", "public.jpeg"},
-    {".png", ".png", "public.png"},        {".tiff", ".tiff", "public.tiff"},
-    {".tif", ".tiff", "public.tiff"},      {".gif", ".gif", "com.compuserve.gif"},
-    {".bmp", ".bmp", "com.microsoft.bmp"}, {".tga", ".tga", "com.truevision.tga-image"},
-    {".jp2", ".jp2", "public.jpeg-2000"},  {".pict", ".pict", "com.apple.pict"},
-    {".pct", ".pict", "com.apple.pict"},   {".psd", ".psd", "com.adobe.photoshop-image"},
+    {".jpg", ".jpg", "public.jpeg"},
+    {".jpeg", ".jpeg", "public.jpeg"},
+    {".png", ".png", "public.png"},
+    {".tiff", ".tiff", "public.tiff"},
+    {".tif", ".tiff", "public.tiff"},
+    {".gif", ".gif", "com.compuserve.gif"},
+    {".bmp", ".bmp", "com.microsoft.bmp"},
+    {".tga", ".tga", "com.truevision.tga-image"},
+    {".jp2", ".jp2", "public.jpeg-2000"},
+    {".pict", ".pict", "com.apple.pict"},
+    {".pct", ".pict", "com.apple.pict"},
+    {".psd", ".psd", "com.adobe.photoshop-image"},
 };
 
 // The name's extension as the file name has it, without "."; empty when there is none.
@@ -47,30 +53,18 @@ QString nameWithoutExtension(const QString& path) {
 
 QString getFormat(int encodeFormat, const QString& sourcePath) {
     switch (encodeFormat) {
-    case 0:
-        return "." + nameExtension(sourcePath);
-    case 1:
-        return ".jpg";
-    case 2:
-        return ".png";
-    case 3:
-        return ".tiff";
-    case 4:
-        return ".gif";
-    case 5:
-        return ".bmp";
-    case 6:
-        return ".tga";
-    case 7:
-        return ".jp2";
-    case 8:
-        return ".pict";
-    case 9:
-        return ".psd";
-    case 10:
-        return ".pdf";
-    default:
-        return ".jpg";
+    case 0: return "." + nameExtension(sourcePath);
+    case 1: return ".jpg";
+    case 2: return ".png";
+    case 3: return ".tiff";
+    case 4: return ".gif";
+    case 5: return ".bmp";
+    case 6: return ".tga";
+    case 7: return ".jp2";
+    case 8: return ".pict";
+    case 9: return ".psd";
+    case 10: return ".pdf";
+    default: return ".jpg";
     }
 }
 
@@ -98,12 +92,20 @@ QString cleanNamePart(const QString& part) {
     return out;
 }
 
+namespace {
+
+// The device and inode a path leads to now; nothing when it leads to no file.
+std::optional<QPair<quint64, quint64>> fileIdentity(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
+}
+
+} // namespace
+
 bool isSameFile(const QString& a, const QString& b) {
-    struct stat sa {};
-    struct stat sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0) return false;
-    if (::stat(QFile::encodeName(b).constData(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const auto ia = fileIdentity(a);
+    return ia && ia == fileIdentity(b);
 }
 
 namespace {
@@ -116,8 +118,7 @@ bool folderIgnoresCase(const QString& folder) {
     if (!probe.open()) return true;
     const QFileInfo fi(probe.fileName());
     QString swapped = fi.fileName();
-    for (QChar& c : swapped)
-        c = c.isUpper() ? c.toLower() : c.toUpper();
+    for (QChar& c : swapped) c = c.isUpper() ? c.toLower() : c.toUpper();
     return QFileInfo::exists(fi.dir().filePath(swapped));
 }
 
@@ -143,32 +144,19 @@ QString enterSubFolder(const QString& baseFolder, const QString& sub) {
 
 } // namespace
 
-namespace {
-
-std::optional<QPair<quint64, quint64>> fileIdentity(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
-}
-
-} // namespace
-
 void OutputNameClaims::reserveSources(const QStringList& paths) {
     std::lock_guard lock(mutex_);
     for (const QString& p : paths) {
-        sources_.insert(p);
-        sourcesFolded_.insert(p.toCaseFolded());
+        paths_.insert(p);
+        folded_.insert(p.toCaseFolded());
         if (const auto id = fileIdentity(p)) sourceFiles_.insert(*id);
     }
 }
 
 bool OutputNameClaims::takenLocked(const QString& path) const {
-    if (paths_.contains(path) || sources_.contains(path)) return true;
     // A source that has gone to the Trash keeps its name too: the entry still shows it.
-    const QString folded = path.toCaseFolded();
-    if ((folded_.contains(folded) || sourcesFolded_.contains(folded)) &&
-        folderIgnoresCase(QFileInfo(path).absolutePath()))
-        return true;
+    if (paths_.contains(path)) return true;
+    if (folded_.contains(path.toCaseFolded()) && folderIgnoresCase(QFileInfo(path).absolutePath())) return true;
     if (sourceFiles_.isEmpty()) return false;
     const auto id = fileIdentity(path);
     return id && sourceFiles_.contains(*id);

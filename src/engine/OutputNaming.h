@@ -58,10 +58,8 @@ private:
     bool takenLocked(const QString& path) const;
 
     mutable std::mutex mutex_;
-    QSet<QString> paths_;
+    QSet<QString> paths_;                       // the names given out and the sources' names
     QSet<QString> folded_;                      // the same paths in lower case
-    QSet<QString> sources_;                     // the batch's sources, as listed
-    QSet<QString> sourcesFolded_;               // the same in lower case
     QSet<QPair<quint64, quint64>> sourceFiles_; // device and inode of each source there at the start
 };
 

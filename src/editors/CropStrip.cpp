@@ -53,4 +53,8 @@ int cropStripMinimumWidth(const CropStripSizes& sizes) {
     return kMargin + std::max(sizes.label, sizes.box) + kMargin;
 }
 
+Strip cropStripOf(const CropStripSizes& sizes) {
+    return {[sizes](int width) { return cropStrip(width, sizes).height; }, cropStripMinimumWidth(sizes)};
+}
+
 } // namespace editors

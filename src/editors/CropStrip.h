@@ -6,6 +6,8 @@
 // not fit side by side. Every text stays whole at every width from minimumWidth() on. Pure values;
 // any thread.
 
+#include "editors/EditorPlacement.h"
+
 #include <QRect>
 
 #include <array>
@@ -27,5 +29,7 @@ struct CropStripLayout {
 CropStripLayout cropStrip(int width, const CropStripSizes& sizes);
 // The narrowest window that shows every text whole.
 int cropStripMinimumWidth(const CropStripSizes& sizes);
+// The strip as the editor's size and placement rules take it.
+Strip cropStripOf(const CropStripSizes& sizes);
 
 } // namespace editors

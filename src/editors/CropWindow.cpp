@@ -120,8 +120,7 @@ void CropWindow::CreateControls() {
 }
 
 Strip CropWindow::strip() const {
-    const CropStripSizes sizes = stripSizes_;
-    return {[sizes](int width) { return cropStrip(width, sizes).height; }, cropStripMinimumWidth(sizes)};
+    return cropStripOf(stripSizes_);
 }
 
 void CropWindow::layOutStrip() {

@@ -67,8 +67,7 @@ QSize shapedSize(const engine::EngineSettings& s, int dpi, QSize upright) {
     case 4: {
         // A turn whose frame would be out of bounds is skipped by the engine.
         const QSize frame = imaging::rotatedFrameSize(size, Val(s.encodeRotateAngle));
-        if (imaging::ops::sideInRange(frame.width()) && imaging::ops::sideInRange(frame.height()))
-            size = frame;
+        if (imaging::ops::sideInRange(frame.width()) && imaging::ops::sideInRange(frame.height())) size = frame;
         break;
     }
     default:

@@ -22,9 +22,6 @@ struct Strip {
 
     int at(int width) const { return height ? height(width) : 0; }
     static Strip none() { return {}; }
-    static Strip fixed(int h) {
-        return {[h](int) { return h; }, 64};
-    }
 };
 
 // The client size for a picture of aspect `ratio` (width / height): the canvas `preferredWidth`

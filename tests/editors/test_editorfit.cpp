@@ -28,10 +28,6 @@ QString rectText(const QRect& r) {
     return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-Strip cropStripOf(const CropStripSizes& sizes) {
-    return {[sizes](int w) { return cropStrip(w, sizes).height; }, cropStripMinimumWidth(sizes)};
-}
-
 // The window manager's frame on a laptop with openbox: a 20-pixel title bar, thin borders.
 const QMargins kFrame(1, 20, 1, 5);
 // The texts of the DejaVu fonts the editors use.

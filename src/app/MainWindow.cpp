@@ -13,6 +13,7 @@
 #include "platform/Folders.h"
 #include "widgets/AppIcon.h"
 #include "widgets/DesignedLayout.h"
+#include "widgets/WindowFrame.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -307,11 +308,7 @@ void MainWindow::fitToScreens() {
     resize(fitted);
     QRect placed(frame.topLeft(), fitted + decoration);
     if (!onAScreen) placed.moveCenter(avail.center());
-    placed.moveLeft(
-        std::clamp(placed.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - placed.width())));
-    placed.moveTop(
-        std::clamp(placed.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - placed.height())));
-    move(placed.topLeft());
+    move(windowframe::movedInside(placed, avail));
 }
 
 // Handlers ---------------------------------------------------------------------------------

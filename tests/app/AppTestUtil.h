@@ -68,21 +68,28 @@ inline bool previewSettled(PreviewWindow* p) {
     return !p->scheduler().busy() && p->lastPicture().generation == p->scheduler().requestCount();
 }
 
+// Runs TestClass with the application object, its menu handlers, and quit requests recorded
+// instead of ending the test; the program's windows go before the application.
+template <class TestClass>
+int runAppTest(int argc, char** argv) {
+    FileTypes1::_Initialize();
+    Vantrell app(argc, argv);
+    StartUp::_ApplicationAddMenuHandlers();
+    AppHooks::setQuitHook([](int code) { quitCodes() << code; });
+    TestClass t;
+    const int rc = QTest::qExec(&t, argc, argv);
+    delete MainWindow::existing();
+    SettingsWindow::destroyInstance();
+    return rc;
+}
+
 } // namespace apptest
 
-// A test main with the application object, its menu handlers, and quit requests recorded
-// instead of ending the test; _ON runs it on the given screens (TestScreens.h).
+// A test main that runs TestClass through apptest::runAppTest; _ON runs it on the given screens
+// (TestScreens.h).
 #define VANTRELL_APP_TEST_MAIN(TestClass) VANTRELL_APP_TEST_MAIN_ON(TestClass, nullptr)
 #define VANTRELL_APP_TEST_MAIN_ON(TestClass, screens)                                                        \
     int main(int argc, char** argv) {                                                                        \
         const testscreens::Screens onScreens(screens);                                                       \
-        FileTypes1::_Initialize();                                                                           \
-        Vantrell app(argc, argv);                                                                            \
-        StartUp::_ApplicationAddMenuHandlers();                                                              \
-        AppHooks::setQuitHook([](int code) { apptest::quitCodes() << code; });                               \
-        TestClass t;                                                                                         \
-        const int rc = QTest::qExec(&t, argc, argv);                                                         \
-        delete MainWindow::existing();                                                                       \
-        SettingsWindow::destroyInstance();                                                                   \
-        return rc;                                                                                           \
+        return apptest::runAppTest<TestClass>(argc, argv);                                                   \
     }

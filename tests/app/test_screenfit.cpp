@@ -320,17 +320,7 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsSet("VANTRELL_FIT_SCREEN")) {
-        FileTypes1::_Initialize();
-        Vantrell app(argc, argv);
-        StartUp::_ApplicationAddMenuHandlers();
-        AppHooks::setQuitHook([](int code) { apptest::quitCodes() << code; });
-        TestWindowsOnScreen t;
-        const int rc = QTest::qExec(&t, argc, argv);
-        delete MainWindow::existing();
-        SettingsWindow::destroyInstance();
-        return rc;
-    }
+    if (qEnvironmentVariableIsSet("VANTRELL_FIT_SCREEN")) return apptest::runAppTest<TestWindowsOnScreen>(argc, argv);
     QCoreApplication app(argc, argv);
     TestScreenFit t;
     return QTest::qExec(&t, argc, argv);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
 #include <mutex>
 
 using namespace engine;
@@ -58,6 +59,14 @@ struct Swap {
             failure = QStringLiteral("the swap could not be made");
     }
 };
+
+// On the heap: the hook runs on a saver's thread, and the thread checker cannot follow vips'
+// hand-over back to this one when a later row reuses the stack.
+std::shared_ptr<Swap> swapAt(Step step) {
+    auto swap = std::make_shared<Swap>();
+    swap->at = step;
+    return swap;
+}
 
 struct Output {
     const char* ext;
@@ -191,11 +200,8 @@ private Q_SLOTS:
         QFETCH(bool, subFolder);
         QFETCH(int, step);
         QTemporaryDir dir;
-        // On the heap: the hook runs on a saver's thread, and the thread checker cannot follow vips'
-        // hand-over back to this one when a later row reuses the stack.
-        auto held = std::make_shared<Swap>();
+        const auto held = swapAt(Step(step));
         Swap& swap = *held;
-        swap.at = Step(step);
         Layout l;
         QVERIFY(lay(dir, subFolder, swap, &l));
         const auto before = digests(l.root, l.swapped);
@@ -221,11 +227,8 @@ private Q_SLOTS:
         QFETCH(bool, subFolder);
         QFETCH(int, step);
         QTemporaryDir dir;
-        // On the heap: the hook runs on a saver's thread, and the thread checker cannot follow vips'
-        // hand-over back to this one when a later row reuses the stack.
-        auto held = std::make_shared<Swap>();
+        const auto held = swapAt(Step(step));
         Swap& swap = *held;
-        swap.at = Step(step);
         Layout l;
         QVERIFY(lay(dir, subFolder, swap, &l));
         l.settings.encodeFormat = 10;
